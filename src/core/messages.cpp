@@ -1,0 +1,26 @@
+#include "core/messages.h"
+
+#include "core/cp932.h"
+
+namespace lf {
+
+std::string ErrorBoxText(const std::string& message) {
+    if (message.empty()) return message;
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < message.size(); i += CharLength(message, i)) last = i;
+    if (static_cast<unsigned char>(message[last]) > static_cast<unsigned char>('.')) {
+        return message + ".";
+    }
+    return message;
+}
+
+std::string VersionBoxText(const std::string& homepage) {
+    return "『Lumiframe ver 1.3.1』\r\n"
+           "\r\n"
+           "Copyright (C) 2026 Lumiframe developers. All rights reserved.\r\n"
+           "\r\n"
+           "操作方法は作者ホームページ[" + homepage + "]にて公開中です。\r\n"
+           " 作者ホームページに移動しますか？";
+}
+
+}  // namespace lf

@@ -1,0 +1,18 @@
+#pragma once
+// Texts of the program's fixed boxes.
+#include <string>
+
+namespace lf {
+
+// The one configuration value for the author's homepage: shown in the version
+// box and opened from it.
+constexpr char kHomepage[] = "https://lumiframe.example.org/";
+
+// Text of the standard error box: message, with "." added when its last
+// character sorts after "." (for a two-byte character, its lead byte).
+std::string ErrorBoxText(const std::string& message);
+
+// The version box: six lines joined by CR LF.
+std::string VersionBoxText(const std::string& homepage);
+
+}  // namespace lf

@@ -1,0 +1,90 @@
+#include "core/photo_list.h"
+
+#include "core/cp932.h"
+
+namespace lf {
+
+namespace {
+
+struct Piece {
+    std::size_t begin;
+    std::size_t end;     // one past the last byte of the entry
+    bool hasBreak;       // a CR LF follows at end
+};
+
+// Finds the piece at index; false when index is not an entry.
+bool FindPiece(const std::string& text, int index, Piece& out) {
+    if (index < 0) return false;
+    std::size_t begin = 0;
+    for (int i = 0;; ++i) {
+        std::size_t brk = text.find("\r\n", begin);
+        bool hasBreak = brk != std::string::npos;
+        std::size_t end = hasBreak ? brk : text.size();
+        // The piece after the final CR LF (or of an empty text) is empty and no entry.
+        if (!hasBreak && begin == end) return false;
+        if (i == index) {
+            out = Piece{begin, end, hasBreak};
+            return true;
+        }
+        if (!hasBreak) return false;
+        begin = brk + 2;
+    }
+}
+
+}  // namespace
+
+int LineCount(const std::string& text) {
+    int count = 0;
+    std::size_t begin = 0;
+    for (;;) {
+        std::size_t brk = text.find("\r\n", begin);
+        if (brk == std::string::npos) {
+            if (begin < text.size()) ++count;
+            return count;
+        }
+        ++count;
+        begin = brk + 2;
+    }
+}
+
+std::string LineAt(const std::string& text, int index) {
+    Piece p;
+    if (!FindPiece(text, index, p)) return std::string();
+    // The platform reads an entry through a 4096-byte buffer. We cut there too,
+    // but never leave half a two-byte character at the end.
+    return CutBytes(text.substr(p.begin, p.end - p.begin), kMaxLineBytes);
+}
+
+void DeleteLine(std::string& text, int index) {
+    Piece p;
+    if (!FindPiece(text, index, p)) return;
+    text.erase(p.begin, p.end - p.begin + (p.hasBreak ? 2 : 0));
+}
+
+std::string NormaliseLineBreaks(const std::string& fileBytes) {
+    std::string out;
+    out.reserve(fileBytes.size() + fileBytes.size() / 16);
+    for (std::size_t i = 0; i < fileBytes.size(); ++i) {
+        char c = fileBytes[i];
+        if (c == '\0') break;
+        if (c == '\r') {
+            if (i + 1 < fileBytes.size() && fileBytes[i + 1] == '\n') ++i;
+            out += "\r\n";
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string SelectedPath(const std::string& folder, const std::string& name) {
+    bool isFull = (!name.empty() && name[0] == '\\') ||
+                  (name.size() >= 4 && name[1] == ':' && name[2] == '\\');
+    if (isFull) return name;
+    if (EndsWithChar(folder, '\\')) return folder + name;
+    return folder + '\\' + name;
+}
+
+}  // namespace lf

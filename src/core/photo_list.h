@@ -1,0 +1,28 @@
+#pragma once
+// The photo list is the text of the hidden memo: one path per line, lines
+// separated by CR LF. These functions are the list model the memo's Lines give.
+#include <string>
+
+namespace lf {
+
+// Longest entry the platform reads back from the memo.
+constexpr std::size_t kMaxLineBytes = 4096;
+
+// Pieces between CR LFs; an empty last piece is not an entry.
+int LineCount(const std::string& text);
+
+// Entry at index without its line break; empty outside 0..count-1.
+std::string LineAt(const std::string& text, int index);
+
+// Removes the entry at index and the CR LF after it; a last line without a
+// break loses only its characters. Outside 0..count-1 nothing changes.
+void DeleteLine(std::string& text, int index);
+
+// List-file bytes to memo text: cut at the first zero byte, and every CR LF,
+// lone CR and lone LF becomes one CR LF.
+std::string NormaliseLineBreaks(const std::string& fileBytes);
+
+// Full path of one name returned by the register dialog for its folder.
+std::string SelectedPath(const std::string& folder, const std::string& name);
+
+}  // namespace lf
