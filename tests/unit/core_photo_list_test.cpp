@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "core/photo_list.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+TEST(CorePhotoList, CountAndEntries) {
+    struct Row { std::string text; std::vector<std::string> lines; };
+    const Row rows[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"\r\n", {""}},
+        {"\r\n\r\n", {"", ""}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\r\nb\r\n\r\n", {"a", "b", ""}},
+        {"a\rb\nc", {"a\rb\nc"}},
+        {"C:\\表\\x.jpg\r\nD:\\ソ.jpg", {"C:\\表\\x.jpg", "D:\\ソ.jpg"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        const int n = static_cast<int>(r.lines.size());
+        ASSERT_EQ(lf::LineCount(r.text), n);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(lf::LineAt(r.text, i), r.lines[i]) << i;
+        EXPECT_EQ(lf::LineAt(r.text, -1), "");
+        EXPECT_EQ(lf::LineAt(r.text, n), "");
+        EXPECT_EQ(lf::LineAt(r.text, INT_MAX), "");
+    }
+}
+
+TEST(CorePhotoList, LongEntryIsCutOnACharacterBoundary) {
+    const std::string exact(4096, 'a');
+    EXPECT_EQ(lf::LineAt(exact + "\r\nb", 0), exact);
+    EXPECT_EQ(lf::LineAt(std::string(5000, 'a'), 0), exact);
+    // A two-byte character at bytes 4095-4096 would be split by a plain cut.
+    const std::string straddling = std::string(4095, 'a') + "表" + "b";
+    EXPECT_EQ(lf::LineAt(straddling, 0), std::string(4095, 'a'));
+}
+
+TEST(CorePhotoList, DeleteLine) {
+    struct Row { std::string text; int index; std::string expected; };
+    const Row rows[] = {
+        {"a\r\nb\r\nc\r\n", 1, "a\r\nc\r\n"},
+        {"a\r\nb", 1, "a\r\n"},  // last line without a break keeps the break before it
+        {"a\r\nb", 0, "b"},
+        {"a", 0, ""},
+        {"a\r\n", 0, ""},
+        {"\r\n", 0, ""},
+        {"a\r\n\r\nb", 1, "a\r\nb"},
+        {"a\r\nb\r\n\r\n", 2, "a\r\nb\r\n"},
+        {"a\r\nb\r\n", 2, "a\r\nb\r\n"},
+        {"a\r\nb", -1, "a\r\nb"},
+        {"a\r\nb", INT_MAX, "a\r\nb"},
+        {"", 0, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text + " @" + std::to_string(r.index));
+        std::string text = r.text;
+        lf::DeleteLine(text, r.index);
+        EXPECT_EQ(text, r.expected);
+    }
+}
+
+TEST(CorePhotoList, NormaliseLineBreaks) {
+    struct Row { std::string bytes; std::string expected; };
+    const Row rows[] = {
+        {"a\r\nb", "a\r\nb"},
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\rb", "a\r\nb"},
+        {"a\n\rb", "a\r\n\r\nb"},
+        {"a\r\r\nb", "a\r\n\r\nb"},
+        {"a\r", "a\r\n"},
+        {"表\nソ", "表\r\nソ"},
+        {"a\0b\nc"s, "a"},
+        {"a\r\0\nb"s, "a\r\n"},
+        {"\0"s, ""},
+        {"", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bytes);
+        EXPECT_EQ(lf::NormaliseLineBreaks(r.bytes), r.expected);
+    }
+}
+
+TEST(CorePhotoList, SelectedPath) {
+    struct Row { const char* folder; const char* name; const char* expected; };
+    const Row rows[] = {
+        {"C:\\Photos", "a.jpg", "C:\\Photos\\a.jpg"},
+        {"C:\\", "a.jpg", "C:\\a.jpg"},
+        {"C:\\表", "a.jpg", "C:\\表\\a.jpg"},  // 95 5C is not a trailing backslash
+        {"C:\\ソ", "a.jpg", "C:\\ソ\\a.jpg"},
+        {"C:\\ソ\\", "a.jpg", "C:\\ソ\\a.jpg"},
+        {"C:\\Photos", "D:\\x\\a.jpg", "D:\\x\\a.jpg"},
+        {"C:\\Photos", "\\\\server\\s\\a.jpg", "\\\\server\\s\\a.jpg"},
+        {"C:\\Photos", "D:\\a", "D:\\a"},
+        {"C:\\Photos", "D:\\", "C:\\Photos\\D:\\"},
+        {"C:\\Photos", "D:a.jpg", "C:\\Photos\\D:a.jpg"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.folder) + " + " + r.name);
+        EXPECT_EQ(lf::SelectedPath(r.folder, r.name), r.expected);
+    }
+}
+
+}  // namespace

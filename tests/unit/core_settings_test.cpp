@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/error.h"
+#include "core/settings.h"
+
+namespace {
+
+TEST(CoreSettings, ParseInt) {
+    const int def = -99;
+    struct Row { const char* text; int expected; };
+    const Row rows[] = {
+        {"10000", 10000}, {"0", 0}, {"007", 7}, {"  42", 42}, {"+7", 7}, {"-7", -7},
+        {"$2710", 10000}, {"0x2710", 10000}, {"0X2710", 10000}, {"x2710", 10000},
+        {"X2710", 10000}, {"$ff", 255}, {"-$10", -16}, {"+0x10", 16},
+        {"$7FFFFFFF", INT_MAX}, {"$FFFFFFFF", -1}, {"$80000000", INT_MIN},
+        {"$000000010", 16}, {"$100000000", def},
+        {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
+        {"2147483648", def}, {"-2147483649", def}, {"99999999999", def},
+        {"", def}, {" ", def}, {"-", def}, {"+", def}, {"$", def}, {"0x", def},
+        {"x", def}, {"12 ", def}, {"12a", def}, {"1.5", def}, {"\t5", def},
+        {"$g", def}, {"0x-1", def}, {"+-1", def}, {"- 1", def}, {"$$1", def},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string("\"") + r.text + "\"");
+        EXPECT_EQ(lf::ParseInt(r.text, def), r.expected);
+    }
+}
+
+// An in-memory settings file that records every call, in order.
+class FakeStore : public lf::IniStore {
+public:
+    using Key = std::pair<std::string, std::string>;
+    std::map<Key, std::string> values;
+    std::vector<std::vector<std::string>> reads;   // section, key, default
+    std::vector<std::vector<std::string>> writes;  // section, key, value
+    Key failAt;
+
+    std::string Get(const std::string& section, const std::string& key) const {
+        auto it = values.find({section, key});
+        return it == values.end() ? "<missing>" : it->second;
+    }
+
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& def) override {
+        reads.push_back({section, key, def});
+        auto it = values.find({section, key});
+        return it == values.end() ? def : it->second;
+    }
+    void WriteString(const std::string& section, const std::string& key,
+                     const std::string& value) override {
+        if (Key{section, key} == failAt) throw lf::Error("settings.ini に書き込めません");
+        writes.push_back({section, key, value});
+        values[{section, key}] = value;
+    }
+};
+
+TEST(CoreSettings, TableHasEveryKeyOnceInBothOrders) {
+    std::set<std::pair<std::string, std::string>> keys;
+    for (const lf::SettingKey& k : lf::kSettingKeys) {
+        EXPECT_TRUE(keys.insert({k.section, k.key}).second) << k.section << "/" << k.key;
+        EXPECT_EQ(&lf::KeyOf(k.id), &k);
+    }
+    std::set<lf::SettingId> written(std::begin(lf::kWriteOrder), std::end(lf::kWriteOrder));
+    EXPECT_EQ(written.size(), std::size(lf::kWriteOrder));
+    EXPECT_EQ(written.size(), std::size(lf::kSettingKeys));
+}
+
+TEST(CoreSettings, ReadWithoutFileGivesFirstStartState) {
+    FakeStore store;
+    lf::MainSettings s = lf::ReadMainSettings(store);
+    const std::vector<std::vector<std::string>> expectedReads = {
+        {"window", "T", ""}, {"window", "L", ""}, {"window", "W", ""}, {"window", "H", ""},
+        {"option", "Last", ""}, {"option", "alp", ""}, {"option", "int", ""},
+        {"option", "pos", "tate"}, {"option", "mode", "A"}, {"option", "Bord", "True"},
+        {"option", "Top", "False"}, {"option", "mini", ""},
+    };
+    EXPECT_EQ(store.reads, expectedReads);
+    EXPECT_EQ(s.top, 50);
+    EXPECT_EQ(s.left, 50);
+    EXPECT_EQ(s.clientWidth, 300);
+    EXPECT_EQ(s.clientHeight, 200);
+    EXPECT_EQ(s.currentIndex, 0);
+    EXPECT_EQ(s.alp, 255);
+    EXPECT_EQ(s.interval, 10000);
+    EXPECT_EQ(s.pos, "tate");
+    EXPECT_TRUE(s.modeA);
+    EXPECT_TRUE(s.border);
+    EXPECT_FALSE(s.topMost);
+    EXPECT_FALSE(s.hideOnClick);
+
+    lf::OptionWindowPlacement p = lf::ReadOptionWindowPlacement(store);
+    EXPECT_EQ(p.top, 200);
+    EXPECT_EQ(p.left, 200);
+    EXPECT_EQ(p.width, 400);
+    EXPECT_EQ(p.height, 220);
+}
+
+TEST(CoreSettings, ReadStoredValues) {
+    struct Row {
+        const char* key;
+        const char* value;
+        int currentIndex, interval, alp;
+        bool modeA, border, topMost, hideOnClick;
+    };
+    // Each row stores one "option" key; the rest keep their defaults.
+    const Row rows[] = {
+        {"Last", "1", 0, 10000, 255, true, true, false, false},
+        {"Last", "3", 2, 10000, 255, true, true, false, false},
+        {"Last", "0", -1, 10000, 255, true, true, false, false},
+        {"Last", "-7", -1, 10000, 255, true, true, false, false},
+        {"Last", "-2147483648", -1, 10000, 255, true, true, false, false},
+        {"int", "0x2710", 0, 10000, 255, true, true, false, false},
+        {"int", "$2710", 0, 10000, 255, true, true, false, false},
+        {"int", "300x", 0, 10000, 255, true, true, false, false},
+        {"int", "", 0, 10000, 255, true, true, false, false},
+        {"int", "-5", 0, -5, 255, true, true, false, false},
+        {"alp", "511", 0, 10000, 511, true, true, false, false},
+        {"mode", "a", 0, 10000, 255, false, true, false, false},
+        {"mode", "", 0, 10000, 255, false, true, false, false},
+        {"mode", "B", 0, 10000, 255, false, true, false, false},
+        {"Bord", "true", 0, 10000, 255, true, false, false, false},
+        {"Bord", "", 0, 10000, 255, true, false, false, false},
+        {"Top", "True", 0, 10000, 255, true, true, true, false},
+        {"mini", "True", 0, 10000, 255, true, true, false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.key) + "=" + r.value);
+        FakeStore store;
+        store.values[{"option", r.key}] = r.value;
+        lf::MainSettings s = lf::ReadMainSettings(store);
+        EXPECT_EQ(s.currentIndex, r.currentIndex);
+        EXPECT_EQ(s.interval, r.interval);
+        EXPECT_EQ(s.alp, r.alp);
+        EXPECT_EQ(s.modeA, r.modeA);
+        EXPECT_EQ(s.border, r.border);
+        EXPECT_EQ(s.topMost, r.topMost);
+        EXPECT_EQ(s.hideOnClick, r.hideOnClick);
+    }
+}
+
+TEST(CoreSettings, ReadTakesPositionsAndPolicyAsStored) {
+    FakeStore store;
+    store.values = {
+        {{"window", "T"}, "-20"}, {{"window", "L"}, "$10"}, {{"window", "W"}, "640"},
+        {{"window", "H"}, "480"}, {{"option", "pos"}, "表"},
+        {{"optionWin", "T"}, "1"}, {{"optionWin", "L"}, "2"},
+        {{"optionWin", "W"}, "3"}, {{"optionWin", "H"}, "4x"},
+    };
+    lf::MainSettings s = lf::ReadMainSettings(store);
+    EXPECT_EQ(s.top, -20);
+    EXPECT_EQ(s.left, 16);
+    EXPECT_EQ(s.clientWidth, 640);
+    EXPECT_EQ(s.clientHeight, 480);
+    EXPECT_EQ(s.pos, "表");
+    lf::OptionWindowPlacement p = lf::ReadOptionWindowPlacement(store);
+    EXPECT_EQ(p.top, 1);
+    EXPECT_EQ(p.left, 2);
+    EXPECT_EQ(p.width, 3);
+    EXPECT_EQ(p.height, 220);
+}
+
+class CoreSettingsWrite : public ::testing::Test {
+protected:
+    lf::MainSettings main{10, 20, 640, 480, 4, 150, 20000, "yoko", false, true, false, true};
+    lf::OptionWindowPlacement option{200, 210, 400, 220};
+    FakeStore store;
+};
+
+TEST_F(CoreSettingsWrite, WritesEveryKeyInOrder) {
+    lf::WriteSettings(store, main, &option);
+    const std::vector<std::vector<std::string>> expected = {
+        {"window", "H", "480"}, {"window", "W", "640"}, {"window", "T", "10"},
+        {"window", "L", "20"},
+        {"optionWin", "H", "220"}, {"optionWin", "W", "400"}, {"optionWin", "T", "200"},
+        {"optionWin", "L", "210"},
+        {"option", "Last", "4"}, {"option", "int", "20000"}, {"option", "alp", "150"},
+        {"option", "pos", "yoko"}, {"option", "mode", "B"}, {"option", "Bord", "True"},
+        {"option", "Top", ""}, {"option", "mini", "True"},
+    };
+    EXPECT_EQ(store.writes, expected);
+}
+
+TEST_F(CoreSettingsWrite, NegativesAndOppositeSwitches) {
+    main = {-5, -6, 0, 0, -1, 255, -1, "tate", true, false, true, false};
+    lf::WriteSettings(store, main, &option);
+    EXPECT_EQ(store.Get("window", "T"), "-5");
+    EXPECT_EQ(store.Get("option", "Last"), "-1");
+    EXPECT_EQ(store.Get("option", "int"), "-1");
+    EXPECT_EQ(store.Get("option", "mode"), "A");
+    EXPECT_EQ(store.Get("option", "Bord"), "");
+    EXPECT_EQ(store.Get("option", "Top"), "True");
+    EXPECT_EQ(store.Get("option", "mini"), "");
+}
+
+TEST_F(CoreSettingsWrite, WithoutOptionsWindowSkipsItsKeys) {
+    lf::WriteSettings(store, main, nullptr);
+    ASSERT_EQ(store.writes.size(), 12u);
+    for (const auto& w : store.writes) EXPECT_NE(w[0], "optionWin") << w[1];
+    EXPECT_EQ(store.writes[4][1], "Last");
+}
+
+TEST_F(CoreSettingsWrite, FailedWriteStopsAtThatKey) {
+    store.failAt = {"option", "alp"};
+    EXPECT_THROW(lf::WriteSettings(store, main, &option), lf::Error);
+    ASSERT_EQ(store.writes.size(), 10u);
+    EXPECT_EQ(store.writes.back(), (std::vector<std::string>{"option", "int", "20000"}));
+}
+
+TEST_F(CoreSettingsWrite, WrittenFileReadsBackTheSameState) {
+    lf::WriteSettings(store, main, &option);
+    lf::MainSettings s = lf::ReadMainSettings(store);
+    EXPECT_EQ(s.top, main.top);
+    EXPECT_EQ(s.left, main.left);
+    EXPECT_EQ(s.clientWidth, main.clientWidth);
+    EXPECT_EQ(s.clientHeight, main.clientHeight);
+    EXPECT_EQ(s.currentIndex, main.currentIndex - 1);  // the next start shows entry 4 again
+    EXPECT_EQ(s.alp, main.alp);
+    EXPECT_EQ(s.interval, main.interval);
+    EXPECT_EQ(s.pos, main.pos);
+    EXPECT_EQ(s.modeA, main.modeA);
+    EXPECT_EQ(s.border, main.border);
+    EXPECT_EQ(s.topMost, main.topMost);
+    EXPECT_EQ(s.hideOnClick, main.hideOnClick);
+    lf::OptionWindowPlacement p = lf::ReadOptionWindowPlacement(store);
+    EXPECT_EQ(p.top, option.top);
+    EXPECT_EQ(p.left, option.left);
+    EXPECT_EQ(p.width, option.width);
+    EXPECT_EQ(p.height, option.height);
+}
+
+}  // namespace
