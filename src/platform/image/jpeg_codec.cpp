@@ -1,0 +1,180 @@
+#include "platform/image/jpeg_codec.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace lf {
+
+namespace {
+
+// The error manager lives in the caller's frame, beside the decompressor it
+// serves, and outlives it: the cleanup after a longjmp still reads it.
+struct ErrorTrap {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    volatile int sinkFailed;
+};
+
+void TrapExit(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<ErrorTrap*>(cinfo->err)->jump, 1);
+}
+
+// Damaged data yields warnings only; the decode goes on as far as it can.
+void IgnoreMessage(j_common_ptr, int) {}
+void IgnoreOutput(j_common_ptr) {}
+
+void InstallTrap(jpeg_decompress_struct* cinfo, ErrorTrap* trap) {
+    std::memset(cinfo, 0, sizeof *cinfo);
+    cinfo->err = jpeg_std_error(&trap->pub);
+    trap->pub.error_exit = TrapExit;
+    trap->pub.emit_message = IgnoreMessage;
+    trap->pub.output_message = IgnoreOutput;
+    trap->sinkFailed = 0;
+}
+
+[[noreturn]] void SinkFailed(jpeg_decompress_struct* cinfo) {
+    ErrorTrap* trap = reinterpret_cast<ErrorTrap*>(cinfo->err);
+    trap->sinkFailed = 1;
+    std::longjmp(trap->jump, 1);
+}
+
+inline unsigned char Mul255(unsigned a, unsigned b) {
+    unsigned t = a * b + 128;
+    return static_cast<unsigned char>((t + (t >> 8)) >> 8);
+}
+
+// Adobe's files store CMYK inverted (255 = no ink), so there R = C*K/255;
+// other writers store plain ink values.
+void CmykToBgr(const unsigned char* in, unsigned char* out, unsigned width, bool inverted) {
+    unsigned flip = inverted ? 0 : 255;
+    for (unsigned x = 0; x < width; ++x, in += 4, out += 3) {
+        unsigned k = in[3] ^ flip;
+        out[0] = Mul255(in[2] ^ flip, k);
+        out[1] = Mul255(in[1] ^ flip, k);
+        out[2] = Mul255(in[0] ^ flip, k);
+    }
+}
+
+JpegColor ColorOf(J_COLOR_SPACE space) {
+    switch (space) {
+        case JCS_GRAYSCALE: return JpegColor::Gray;
+        case JCS_YCbCr:
+        case JCS_RGB: return JpegColor::Color;
+        case JCS_CMYK:
+        case JCS_YCCK: return JpegColor::Cmyk;
+        default: return JpegColor::Other;
+    }
+}
+
+}  // namespace
+
+int ReadJpegHeader(const unsigned char* data, std::size_t size, JpegHeader* header) {
+    jpeg_decompress_struct cinfo;
+    ErrorTrap trap;
+    InstallTrap(&cinfo, &trap);
+    if (setjmp(trap.jump)) {
+        int code = trap.pub.msg_code;
+        jpeg_destroy_decompress(&cinfo);
+        return code;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+    header->width = static_cast<int>(cinfo.image_width);
+    header->height = static_cast<int>(cinfo.image_height);
+    header->color = ColorOf(cinfo.jpeg_color_space);
+    jpeg_destroy_decompress(&cinfo);
+    return 0;
+}
+
+int DecodeJpeg(const unsigned char* data, std::size_t size, const JpegSink* sink) {
+    jpeg_decompress_struct cinfo;
+    ErrorTrap trap;
+    InstallTrap(&cinfo, &trap);
+    if (setjmp(trap.jump)) {
+        int code = trap.sinkFailed ? kJpegSinkFailed : trap.pub.msg_code;
+        jpeg_destroy_decompress(&cinfo);  // frees every pool allocation below
+        return code;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+
+    cinfo.scale_num = cinfo.scale_denom = 1;
+    cinfo.do_block_smoothing = TRUE;
+    cinfo.dct_method = JDCT_FLOAT;
+    int channels = 3;
+    bool cmyk = false;
+    switch (ColorOf(cinfo.jpeg_color_space)) {
+        case JpegColor::Gray:
+            channels = 1;
+            cinfo.out_color_space = JCS_GRAYSCALE;
+            cinfo.quantize_colors = TRUE;
+            cinfo.desired_number_of_colors = 236;
+            break;
+        case JpegColor::Cmyk:
+            cmyk = true;
+            cinfo.out_color_space = JCS_CMYK;
+            break;
+        default:
+            cinfo.out_color_space = JCS_EXT_BGR;
+            break;
+    }
+    jpeg_calc_output_dimensions(&cinfo);
+    if (!PixelsWithinLimit(cinfo.output_width, cinfo.output_height, channels * 8))
+        ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, JPEG_MAX_DIMENSION);
+
+    jpeg_start_decompress(&cinfo);
+    JpegFrame frame;
+    frame.width = static_cast<int>(cinfo.output_width);
+    frame.height = static_cast<int>(cinfo.output_height);
+    frame.channels = channels;
+    frame.colors = channels == 1 ? cinfo.actual_number_of_colors : 0;
+    frame.grey = channels == 1 ? cinfo.colormap[0] : nullptr;
+    if (sink->begin(sink->context, &frame) != 0) SinkFailed(&cinfo);
+
+    JDIMENSION height = cinfo.output_height;
+    JDIMENSION batch = sink->batchRows < 1 ? 1 : static_cast<JDIMENSION>(sink->batchRows);
+    if (batch > height) batch = height;
+    JSAMPARRAY dest = static_cast<JSAMPARRAY>(
+        (*cinfo.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                  batch * sizeof(JSAMPROW)));
+    JSAMPARRAY scratch = dest;
+    if (cmyk)
+        scratch = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                             cinfo.output_width * 4, batch);
+
+    while (cinfo.output_scanline < height) {
+        JDIMENSION y0 = cinfo.output_scanline;
+        JDIMENSION count = height - y0 < batch ? height - y0 : batch;
+        unsigned char* first = nullptr;
+        std::ptrdiff_t step = 0;
+        if (sink->rows(sink->context, static_cast<int>(y0), static_cast<int>(count), &first,
+                       &step) != 0)
+            SinkFailed(&cinfo);
+        for (JDIMENSION i = 0; i < count; ++i) dest[i] = first + std::ptrdiff_t(i) * step;
+
+        JDIMENSION got = 0;
+        while (got < count) {
+            JDIMENSION n = jpeg_read_scanlines(&cinfo, scratch + got, count - got);
+            if (n == 0) break;  // cannot happen with an in-memory source
+            got += n;
+        }
+        if (cmyk)
+            for (JDIMENSION i = 0; i < got; ++i)
+                CmykToBgr(scratch[i], dest[i], cinfo.output_width, cinfo.saw_Adobe_marker);
+        if (sink->rowsDone(sink->context, static_cast<int>(y0), static_cast<int>(got)) != 0)
+            SinkFailed(&cinfo);
+        if (got < count) break;
+    }
+    // Not jpeg_finish_decompress: nothing after the last row is needed, and
+    // damage there must not fail a photo already decoded.
+    jpeg_destroy_decompress(&cinfo);
+    return 0;
+}
+
+}  // namespace lf

@@ -1,0 +1,70 @@
+#pragma once
+// The only code that calls libjpeg. Plain C-shaped functions: every libjpeg
+// error longjmps back into the function that made the call, which releases
+// the decompressor and returns the library's message number. Callers turn a
+// number into lf::Error; nothing here throws.
+#include <cstddef>
+#include <cstdint>
+
+namespace lf {
+
+// Pixel data a decode may produce, in bytes (rows padded to 4). It keeps a
+// 32-bit process clear of address-space exhaustion and the bitmap file's
+// 32-bit size fields clear of overflow.
+constexpr std::uint64_t kMaxPixelBytes = std::uint64_t(512) << 20;
+
+// A sink's callback returned non-zero; the decode stopped there.
+constexpr int kJpegSinkFailed = -1;
+
+enum class JpegColor { Gray, Color, Cmyk, Other };
+
+struct JpegHeader {
+    int width = 0;
+    int height = 0;
+    JpegColor color = JpegColor::Other;
+};
+
+// What the decode produces once its geometry is known.
+struct JpegFrame {
+    int width;
+    int height;
+    int channels;               // 3: B,G,R; 1: palette indices
+    int colors;                 // palette entries when channels == 1
+    const unsigned char* grey;  // the palette's grey levels, `colors` of them
+};
+
+// Receives decoded rows in batches. Callbacks return 0 to go on; they must
+// not throw (they run between libjpeg calls).
+struct JpegSink {
+    void* context;
+    int batchRows;  // rows per batch, at least 1
+    int (*begin)(void* context, const JpegFrame* frame);
+    // Where rows y0 .. y0+count-1 (top-down numbering) go: the first row's
+    // address and the signed distance in bytes from one row to the next.
+    int (*rows)(void* context, int y0, int count, unsigned char** first, std::ptrdiff_t* step);
+    // Those rows are filled.
+    int (*rowsDone)(void* context, int y0, int count);
+};
+
+// Parses the header. Returns 0 or the library's message number.
+int ReadJpegHeader(const unsigned char* data, std::size_t size, JpegHeader* header);
+
+// Decodes at full size with block smoothing and the float IDCT: colour to
+// B,G,R, CMYK/YCCK converted to B,G,R, greyscale quantised to 236 levels.
+// Damaged or truncated data decodes as far as it goes. Returns 0, the
+// library's message number, or kJpegSinkFailed.
+int DecodeJpeg(const unsigned char* data, std::size_t size, const JpegSink* sink);
+
+// Bytes of one bitmap row, padded to a multiple of 4.
+inline std::uint64_t BitmapStride(std::uint64_t width, int bitsPerPixel) {
+    return (width * std::uint64_t(bitsPerPixel) + 31) / 32 * 4;
+}
+
+// Whether width x height pixels fit within kMaxPixelBytes; width and height
+// are non-negative.
+inline bool PixelsWithinLimit(std::uint64_t width, std::uint64_t height, int bitsPerPixel) {
+    std::uint64_t stride = BitmapStride(width, bitsPerPixel);
+    return stride <= kMaxPixelBytes && stride * height <= kMaxPixelBytes;
+}
+
+}  // namespace lf

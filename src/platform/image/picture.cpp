@@ -1,0 +1,466 @@
+#include "platform/image/picture.h"
+
+#include "core/error.h"
+#include "platform/image/file_io.h"
+#include "platform/image/jpeg_codec.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace lf {
+
+namespace {
+
+[[noreturn]] void RaiseDecoderError(int code) { Raise(Format("JPEG エラー #%d", code)); }
+
+std::uint32_t Get16(const unsigned char* p) { return p[0] | (std::uint32_t(p[1]) << 8); }
+std::uint32_t Get32(const unsigned char* p) {
+    return p[0] | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+void Put16(unsigned char* p, std::uint32_t v) {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+void Put32(unsigned char* p, std::uint32_t v) {
+    Put16(p, v);
+    Put16(p + 2, v >> 16);
+}
+
+constexpr std::size_t kHeaderBytes = 54;
+
+// File header and BITMAPINFOHEADER followed by the colour table (b,g,r,0).
+std::vector<unsigned char> BitmapHeaders(int width, int height, int bitsPerPixel,
+                                         const std::uint32_t* palette, std::size_t colors) {
+    std::uint64_t stride = BitmapStride(std::uint64_t(width), bitsPerPixel);
+    std::uint64_t image = stride * std::uint64_t(height);
+    std::uint64_t offset = kHeaderBytes + 4 * std::uint64_t(colors);
+    if (offset + image > 0xFFFFFFFFu) throw std::invalid_argument("bitmap too large for a file");
+    std::vector<unsigned char> h(static_cast<std::size_t>(offset), 0);
+    h[0] = 'B';
+    h[1] = 'M';
+    Put32(&h[2], static_cast<std::uint32_t>(offset + image));
+    Put32(&h[10], static_cast<std::uint32_t>(offset));
+    Put32(&h[14], 40);
+    Put32(&h[18], static_cast<std::uint32_t>(width));
+    Put32(&h[22], static_cast<std::uint32_t>(height));
+    Put16(&h[26], 1);
+    Put16(&h[28], static_cast<std::uint32_t>(bitsPerPixel));
+    Put32(&h[34], static_cast<std::uint32_t>(image));
+    Put32(&h[46], static_cast<std::uint32_t>(colors));
+    for (std::size_t i = 0; i < colors; ++i) Put32(&h[kHeaderBytes + 4 * i], palette[i] & 0xFFFFFF);
+    return h;
+}
+
+// ---- Windows bitmap input ----
+
+struct BmpLayout {
+    int width = 0;
+    int height = 0;  // positive
+    bool topDown = false;
+    int bitsPerPixel = 0;
+    std::uint32_t masks[3] = {0, 0, 0};  // red, green, blue for 16 and 32 bits
+    std::vector<std::uint32_t> palette;
+    std::uint64_t pixelOffset = 0;
+    std::uint64_t stride = 0;
+};
+
+// False for anything this reader does not take (compressed, damaged header).
+bool ParseBmp(const std::vector<unsigned char>& b, BmpLayout& out) {
+    const std::size_t size = b.size();
+    if (size < 26 || b[0] != 'B' || b[1] != 'M') return false;
+    std::uint32_t infoSize = Get32(&b[14]);
+    std::uint32_t compression = 0;
+    std::uint32_t clrUsed = 0;
+    std::size_t entryBytes = 4;
+    long long width = 0, height = 0;
+    if (infoSize == 12) {  // BITMAPCOREHEADER
+        width = Get16(&b[18]);
+        height = Get16(&b[20]);
+        out.bitsPerPixel = static_cast<int>(Get16(&b[24]));
+        entryBytes = 3;
+    } else if (infoSize >= 40 && infoSize <= size - 14) {
+        width = static_cast<std::int32_t>(Get32(&b[18]));
+        height = static_cast<std::int32_t>(Get32(&b[22]));
+        out.bitsPerPixel = static_cast<int>(Get16(&b[28]));
+        compression = Get32(&b[30]);
+        clrUsed = Get32(&b[46]);
+    } else {
+        return false;
+    }
+    if (14 + std::size_t(infoSize) > size) return false;
+    if (width <= 0 || height == 0) return false;
+    out.width = static_cast<int>(width);
+    out.topDown = height < 0;
+    out.height = static_cast<int>(height < 0 ? -height : height);
+
+    const int bpp = out.bitsPerPixel;
+    std::size_t tableAt = 14 + infoSize;
+    if (compression == 3 && (bpp == 16 || bpp == 32)) {  // BI_BITFIELDS
+        if (size < 66) return false;
+        for (int i = 0; i < 3; ++i) out.masks[i] = Get32(&b[54 + 4 * i]);
+        if (infoSize == 40) tableAt += 12;
+    } else if (compression != 0) {
+        return false;
+    } else if (bpp == 16) {
+        out.masks[0] = 0x7C00, out.masks[1] = 0x03E0, out.masks[2] = 0x001F;
+    } else if (bpp == 32) {
+        out.masks[0] = 0xFF0000, out.masks[1] = 0xFF00, out.masks[2] = 0xFF;
+    }
+
+    if (bpp == 1 || bpp == 4 || bpp == 8) {
+        std::size_t most = std::size_t(1) << bpp;
+        std::size_t colors = clrUsed == 0 || clrUsed > most ? most : clrUsed;
+        if (tableAt + colors * entryBytes > size) return false;
+        out.palette.resize(colors);
+        for (std::size_t i = 0; i < colors; ++i) {
+            const unsigned char* e = &b[tableAt + i * entryBytes];
+            out.palette[i] = e[0] | (std::uint32_t(e[1]) << 8) | (std::uint32_t(e[2]) << 16);
+        }
+    } else if (bpp != 16 && bpp != 24 && bpp != 32) {
+        return false;
+    }
+    out.pixelOffset = Get32(&b[10]);
+    out.stride = BitmapStride(std::uint64_t(out.width), bpp);
+    return true;
+}
+
+bool GreyPalette(const std::vector<std::uint32_t>& palette) {
+    return std::all_of(palette.begin(), palette.end(), [](std::uint32_t c) {
+        return (c & 0xFF) == ((c >> 8) & 0xFF) && (c & 0xFF) == ((c >> 16) & 0xFF);
+    });
+}
+
+// One channel of a 16- or 32-bit pixel, scaled to 0..255.
+struct MaskChannel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    std::uint32_t max = 0;
+
+    explicit MaskChannel(std::uint32_t m) : mask(m) {
+        if (!m) return;
+        while (!((m >> shift) & 1)) ++shift;
+        max = m >> shift;
+    }
+    unsigned char operator()(std::uint32_t pixel) const {
+        if (!max) return 0;
+        return static_cast<unsigned char>(((pixel & mask) >> shift) * 255u / max);
+    }
+};
+
+void DecodeBmp(const std::vector<unsigned char>& b, Dib& out) {
+    BmpLayout bmp;
+    if (!ParseBmp(b, bmp)) RaiseDecoderError(JERR_NO_SOI);
+    const bool paletted = bmp.bitsPerPixel <= 8;
+    const int outBits = paletted ? 8 : 24;
+    if (!PixelsWithinLimit(bmp.width, bmp.height, outBits) ||
+        !PixelsWithinLimit(bmp.width, 1, bmp.bitsPerPixel))
+        RaiseDecoderError(JERR_IMAGE_TOO_BIG);
+
+    Dib dib;
+    dib.width = bmp.width;
+    dib.height = bmp.height;
+    dib.bitsPerPixel = outBits;
+    dib.stride = static_cast<int>(BitmapStride(std::uint64_t(bmp.width), outBits));
+    dib.palette = bmp.palette;
+    dib.bits.assign(std::size_t(dib.stride) * std::size_t(dib.height), 0);
+
+    const std::size_t srcStride = static_cast<std::size_t>(bmp.stride);
+    const std::size_t colors = bmp.palette.size();
+    const MaskChannel red(bmp.masks[0]), green(bmp.masks[1]), blue(bmp.masks[2]);
+    std::vector<unsigned char> line(srcStride);  // a row, zero-filled past the file's end
+    for (int y = 0; y < bmp.height; ++y) {
+        std::uint64_t fileRow = bmp.topDown ? std::uint64_t(y) : std::uint64_t(bmp.height - 1 - y);
+        std::uint64_t at = bmp.pixelOffset + fileRow * srcStride;
+        std::size_t have = at >= b.size() ? 0 : std::min<std::uint64_t>(srcStride, b.size() - at);
+        if (have) std::memcpy(line.data(), &b[static_cast<std::size_t>(at)], have);
+        std::fill(line.begin() + static_cast<std::ptrdiff_t>(have), line.end(), 0);
+
+        unsigned char* d = dib.Row(y);
+        const unsigned char* s = line.data();
+        switch (bmp.bitsPerPixel) {
+            case 24: std::memcpy(d, s, std::size_t(bmp.width) * 3); break;
+            case 1:
+            case 4:
+            case 8: {
+                const int bpp = bmp.bitsPerPixel;
+                const unsigned mask = (1u << bpp) - 1;
+                for (int x = 0; x < bmp.width; ++x) {
+                    std::size_t bit = std::size_t(x) * bpp;
+                    unsigned index = (s[bit / 8] >> (8 - bpp - bit % 8)) & mask;
+                    d[x] = static_cast<unsigned char>(index < colors ? index : 0);
+                }
+                break;
+            }
+            default: {  // 16 or 32 bits through the channel masks
+                const int bytes = bmp.bitsPerPixel / 8;
+                for (int x = 0; x < bmp.width; ++x, s += bytes, d += 3) {
+                    std::uint32_t p = bytes == 2 ? Get16(s) : Get32(s);
+                    d[0] = blue(p);
+                    d[1] = green(p);
+                    d[2] = red(p);
+                }
+                break;
+            }
+        }
+    }
+    out = std::move(dib);
+}
+
+// ---- JPEG sinks ----
+
+// Decodes straight into the Dib's bottom-up rows.
+struct DibSink {
+    Dib dib;
+    std::exception_ptr error;
+
+    static int Begin(void* c, const JpegFrame* f) {
+        DibSink* self = static_cast<DibSink*>(c);
+        try {
+            Dib& d = self->dib;
+            d.width = f->width;
+            d.height = f->height;
+            d.bitsPerPixel = f->channels * 8;
+            d.stride = static_cast<int>(BitmapStride(std::uint64_t(f->width), d.bitsPerPixel));
+            d.palette.clear();
+            for (int i = 0; i < f->colors; ++i) d.palette.push_back(std::uint32_t(f->grey[i]) * 0x010101u);
+            d.bits.assign(std::size_t(d.stride) * std::size_t(d.height), 0);
+        } catch (...) {
+            self->error = std::current_exception();
+            return 1;
+        }
+        return 0;
+    }
+    static int Rows(void* c, int y0, int, unsigned char** first, std::ptrdiff_t* step) {
+        Dib& d = static_cast<DibSink*>(c)->dib;
+        *first = d.Row(y0);
+        *step = -std::ptrdiff_t(d.stride);
+        return 0;
+    }
+    static int RowsDone(void*, int, int) { return 0; }
+};
+
+// Streams bands of rows to their bottom-up place in the bitmap file.
+struct FileSink {
+    const std::string* path = nullptr;
+    std::optional<ReplacingFile> file;
+    std::vector<unsigned char> band;
+    std::uint64_t pixelOffset = 0;
+    std::size_t stride = 0;
+    int height = 0;
+    int bandRows = 0;
+    std::exception_ptr error;
+
+    static int Begin(void* c, const JpegFrame* f) {
+        FileSink* self = static_cast<FileSink*>(c);
+        try {
+            std::vector<std::uint32_t> palette;
+            for (int i = 0; i < f->colors; ++i) palette.push_back(std::uint32_t(f->grey[i]) * 0x010101u);
+            std::vector<unsigned char> headers =
+                BitmapHeaders(f->width, f->height, f->channels * 8, palette.data(), palette.size());
+            self->pixelOffset = headers.size();
+            self->stride = static_cast<std::size_t>(BitmapStride(std::uint64_t(f->width), f->channels * 8));
+            self->height = f->height;
+            self->band.assign(self->stride * std::size_t(self->bandRows), 0);
+            self->file.emplace(*self->path);
+            self->file->Write(headers.data(), headers.size());
+        } catch (...) {
+            self->error = std::current_exception();
+            return 1;
+        }
+        return 0;
+    }
+    static int Rows(void* c, int, int count, unsigned char** first, std::ptrdiff_t* step) {
+        FileSink* self = static_cast<FileSink*>(c);
+        // Row y0 last: the band then is the file's bytes in order.
+        *first = self->band.data() + std::size_t(count - 1) * self->stride;
+        *step = -std::ptrdiff_t(self->stride);
+        return 0;
+    }
+    static int RowsDone(void* c, int y0, int count) {
+        FileSink* self = static_cast<FileSink*>(c);
+        try {
+            std::size_t skip = std::size_t(std::min(self->bandRows, self->height - y0) - count);
+            std::uint64_t at =
+                self->pixelOffset + std::uint64_t(self->height - y0 - count) * self->stride;
+            self->file->WriteAt(at, self->band.data() + skip * self->stride,
+                                std::size_t(count) * self->stride);
+        } catch (...) {
+            self->error = std::current_exception();
+            return 1;
+        }
+        return 0;
+    }
+};
+
+// Rows per band written to the file: about 1 MiB.
+int BandRows(int width, int channels) {
+    std::uint64_t stride = BitmapStride(std::uint64_t(width > 0 ? width : 1), channels * 8);
+    std::uint64_t rows = (std::uint64_t(1) << 20) / stride;
+    return static_cast<int>(std::clamp<std::uint64_t>(rows, 16, 256));
+}
+
+void FinishDecode(int code, const std::exception_ptr& error) {
+    if (code == kJpegSinkFailed && error) std::rethrow_exception(error);
+    if (code != 0) RaiseDecoderError(code);
+}
+
+const unsigned char* DataOf(const std::shared_ptr<const std::vector<unsigned char>>& bytes) {
+    return bytes && !bytes->empty() ? bytes->data() : nullptr;
+}
+std::size_t SizeOf(const std::shared_ptr<const std::vector<unsigned char>>& bytes) {
+    return bytes ? bytes->size() : 0;
+}
+
+}  // namespace
+
+void Photo::LoadFromFile(const std::string& path) {
+    LoadFromBytes(std::make_shared<const std::vector<unsigned char>>(ReadWholeFile(path)));
+}
+
+void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> bytes) {
+    Format format = Format::None;
+    int width = 0, height = 0;
+    bool grey = false;
+    if (bytes && !bytes->empty()) {
+        if (bytes->size() >= 2 && (*bytes)[0] == 'B' && (*bytes)[1] == 'M') {
+            BmpLayout bmp;
+            if (!ParseBmp(*bytes, bmp)) RaiseDecoderError(JERR_NO_SOI);
+            format = Format::Bitmap;
+            width = bmp.width;
+            height = bmp.height;
+            grey = bmp.bitsPerPixel <= 8 && GreyPalette(bmp.palette);
+        } else {
+            JpegHeader header;
+            int code = ReadJpegHeader(bytes->data(), bytes->size(), &header);
+            if (code != 0) RaiseDecoderError(code);
+            format = Format::Jpeg;
+            width = header.width;
+            height = header.height;
+            grey = header.color == JpegColor::Gray;
+        }
+    }
+    bytes_ = std::move(bytes);
+    format_ = format;
+    width_ = width;
+    height_ = height;
+    grayscale_ = grey;
+}
+
+void Photo::Decode(Dib& out) const {
+    if (format_ == Format::Bitmap) {
+        DecodeBmp(*bytes_, out);
+        return;
+    }
+    // A 0 x 0 photo goes to the JPEG decoder too, which rejects empty input.
+    DibSink sink;
+    JpegSink s{&sink, 64, &DibSink::Begin, &DibSink::Rows, &DibSink::RowsDone};
+    FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), sink.error);
+    out = std::move(sink.dib);
+}
+
+void Photo::SaveAsBitmap(const std::string& path) const {
+    if (format_ == Format::Bitmap) {
+        Dib dib;
+        Decode(dib);
+        WriteBitmapFile(dib, path);
+        return;
+    }
+    FileSink sink;
+    sink.path = &path;
+    sink.bandRows = BandRows(width_, grayscale_ ? 1 : 3);
+    JpegSink s{&sink, sink.bandRows, &FileSink::Begin, &FileSink::Rows, &FileSink::RowsDone};
+    FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), sink.error);
+    sink.file->Commit();
+}
+
+void WriteBitmapFile(const Dib& dib, const std::string& path) {
+    if (dib.bitsPerPixel != 24 && dib.bitsPerPixel != 8)
+        throw std::invalid_argument("bitmap must have 24 or 8 bits per pixel");
+    const int width = std::max(dib.width, 0), height = std::max(dib.height, 0);
+    const std::size_t stride = static_cast<std::size_t>(BitmapStride(std::uint64_t(width), dib.bitsPerPixel));
+    const std::size_t rowBytes = (std::size_t(width) * dib.bitsPerPixel + 7) / 8;
+    if (height > 0 && (std::size_t(std::max(dib.stride, 0)) < rowBytes ||
+                       dib.bits.size() < std::size_t(dib.stride) * std::size_t(height)))
+        throw std::invalid_argument("bitmap rows do not match its size");
+    const std::size_t colors = dib.bitsPerPixel == 8 ? dib.palette.size() : 0;
+    std::vector<unsigned char> headers =
+        BitmapHeaders(width, height, dib.bitsPerPixel, dib.palette.data(), colors);
+
+    ReplacingFile file(path);
+    file.Write(headers.data(), headers.size());
+    if (height > 0 && std::size_t(dib.stride) == stride) {
+        file.Write(dib.bits.data(), stride * std::size_t(height));
+    } else {
+        std::vector<unsigned char> row(stride, 0);
+        for (int i = 0; i < height; ++i) {  // storage order: bottom row first
+            std::memcpy(row.data(), dib.bits.data() + std::size_t(i) * dib.stride, rowBytes);
+            file.Write(row.data(), row.size());
+        }
+    }
+    file.Commit();
+}
+
+void ScaleNearest(const Dib& src, int width, int height, Dib& out) {
+    if (src.empty() || width <= 0 || height <= 0) {
+        out = Dib();
+        return;
+    }
+    if (!PixelsWithinLimit(std::uint64_t(width), std::uint64_t(height), 24))
+        RaiseDecoderError(JERR_IMAGE_TOO_BIG);
+    Dib dst;
+    dst.width = width;
+    dst.height = height;
+    dst.bitsPerPixel = 24;
+    dst.stride = static_cast<int>(BitmapStride(std::uint64_t(width), 24));
+    dst.bits.resize(std::size_t(dst.stride) * std::size_t(height));
+
+    const bool paletted = src.bitsPerPixel == 8;
+    std::vector<std::uint32_t> xmap(static_cast<std::size_t>(width));
+    for (int dx = 0; dx < width; ++dx) {
+        std::uint32_t sx = static_cast<std::uint32_t>(std::uint64_t(dx) * src.width / width);
+        xmap[std::size_t(dx)] = paletted ? sx : sx * 3;
+    }
+    unsigned char lut[256 * 3] = {};
+    if (paletted)
+        for (std::size_t i = 0; i < src.palette.size() && i < 256; ++i) {
+            lut[i * 3] = static_cast<unsigned char>(src.palette[i]);
+            lut[i * 3 + 1] = static_cast<unsigned char>(src.palette[i] >> 8);
+            lut[i * 3 + 2] = static_cast<unsigned char>(src.palette[i] >> 16);
+        }
+
+    const std::size_t rowBytes = std::size_t(width) * 3;
+    long long previous = -1;
+    for (int dy = 0; dy < height; ++dy) {
+        long long sy = static_cast<long long>(std::uint64_t(dy) * src.height / height);
+        unsigned char* d = dst.Row(dy);
+        if (sy == previous) {
+            std::memcpy(d, dst.Row(dy - 1), rowBytes);
+            continue;
+        }
+        previous = sy;
+        const unsigned char* s = src.Row(static_cast<int>(sy));
+        if (paletted) {
+            for (int dx = 0; dx < width; ++dx, d += 3) {
+                const unsigned char* c = lut + s[xmap[std::size_t(dx)]] * 3;
+                d[0] = c[0], d[1] = c[1], d[2] = c[2];
+            }
+        } else {
+            for (int dx = 0; dx < width; ++dx, d += 3) {
+                const unsigned char* c = s + xmap[std::size_t(dx)];
+                d[0] = c[0], d[1] = c[1], d[2] = c[2];
+            }
+        }
+    }
+    out = std::move(dst);
+}
+
+}  // namespace lf
