@@ -1,6 +1,6 @@
-// The program's version numbers, in one place for the version resource, the
-// manifest check and any code that shows them. Plain macros so both windres
-// and the compiler can read this file.
+// The program's version numbers, in one place for the version resource and
+// any code that shows them. Plain macros so both windres and the compiler
+// can read this file (the manifest repeats 1.3.1.0 by hand).
 #pragma once
 
 #define LF_VERSION_MAJOR 1
