@@ -1,0 +1,925 @@
+// driver.exe: drives a running Lumiframe.exe the way a user would, for the end-to-end tests under Wine.
+//
+//   driver [--pid N] [--exe NAME] [--timeout SECONDS] COMMAND ARGS...
+//
+// The program is found by process id (--pid, else the process named NAME, default Lumiframe.exe; the
+// driver waits for it). All output is UTF-8, one fact a line; arguments are taken as Unicode. Every wait
+// polls with a deadline (--timeout, default 10 s) and ends with exit code 1 and a message on stderr;
+// usage errors exit with 2.
+//
+// WIN names a window of the program: "0x1A2B" (a handle as printed), or a class name, optionally
+// narrowed by --title TEXT; top-level windows are searched first, then child windows.
+//
+//   pid                                 the process id
+//   wait-window WIN [--visible|--hidden] waits for such a window, prints its handle
+//   wait-gone WIN [--visible]           waits until no such (visible) window exists
+//   window-info WIN                     visible, style, exstyle, topmost, owner, owner_class, rect
+//                                       (left,top,right,bottom), client (width,height), text, class,
+//                                       layered, alpha (only when layered); as key=value lines
+//   text WIN                            the window text as the control holds it (edit boxes too)
+//   find-child WIN CLASS [--text T] [--index N]   handle of a descendant window
+//   box [--caption C]                   waits for a message box; line 1 its caption, then its text with
+//                                       CR LF turned into line breaks
+//   box-buttons [--caption C]           "ID TEXT" for each button of the box
+//   answer yes|no|ok|cancel|esc [--caption C]  answers the box (a button click, or Esc to the focused
+//                                       control) and waits until it is gone
+//   tray rdown|rup|rclick|ldown|lup|lclick|dblclk [--class C] [--at X,Y]  posts the tray callback
+//                                       WM_TRAYNOTIFY (0x464) to the window of class C (TForm1), as the
+//                                       shell does; --at first moves the cursor there
+//   tray-icon [--class C]               "present" or "absent": the shell knows an icon (hwnd, uID 0)
+//   wait-tray present|absent [--class C]
+//   menu                                waits for the open popup menu; one line per item: two spaces
+//                                       per submenu level, "-" for a separator, else "[x] " or "[ ] "
+//                                       and the caption, " (disabled)" when grayed
+//   choose PATH                         chooses "モード選択/ウィンドウ" in the open menu with the keys a
+//                                       user presses; waits until the menu is closed
+//   menu-close                          Escape until the menu is closed
+//   slider WIN|INDEX get|set N|key right|left|up|down|pgup|pgdn|home|end
+//                                       INDEX counts the track bars of the Toption window from 0; set
+//                                       ends the way a drag does (TBM_SETPOS, then WM_HSCROLL
+//                                       TB_THUMBPOSITION and TB_ENDTRACK to the parent)
+//   click WIN|CAPTION                   clicks a button or radio button (BM_CLICK)
+//   radio-state                         "[x] TEXT" / "[ ] TEXT" for every radio button of the program
+//   file-dialog [--title T] FILE...     fills the open dialog's file name box (several names quoted)
+//   file-dialog [--title T] --cancel    and confirms, or cancels; waits until the dialog is gone
+//   tips                                the tips of the tray icons the shell shows, one a line
+//   wait-tip TEXT                       waits until one of them is TEXT
+//   close WIN                           posts WM_CLOSE
+//   wait-exit                           waits for the process to end, prints its exit code
+//   gui-resources                       gdi=N, user=N, private_bytes=N
+#include <windows.h>
+#include <commctrl.h>
+#include <psapi.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "inject.h"
+
+#ifndef MN_GETHMENU
+#define MN_GETHMENU 0x01E1
+#endif
+
+namespace {
+
+constexpr UINT kTrayNotify = WM_USER + 100;
+constexpr int kBoxTextId = 1000;
+// The text of a stock MessageBox carries this id; the program's own boxes use kBoxTextId.
+constexpr int kStockBoxTextId = 0xFFFF;
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// ---- text ----
+
+std::string Utf8(const std::wstring& w) {
+  if (w.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), nullptr, 0, nullptr, nullptr);
+  std::string s(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), &s[0], n, nullptr, nullptr);
+  return s;
+}
+
+std::wstring Wide(const std::string& s) {
+  if (s.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), (int)s.size(), nullptr, 0);
+  std::wstring w(n, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), (int)s.size(), &w[0], n);
+  return w;
+}
+
+void Print(const std::wstring& line) {
+  std::string bytes = Utf8(line) + "\n";
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), (DWORD)bytes.size(), &written, nullptr);
+}
+
+std::wstring Hex(ULONG_PTR v) {
+  wchar_t buf[32];
+  wsprintfW(buf, L"0x%lx", (unsigned long)v);
+  return buf;
+}
+
+std::wstring Num(long long v) { return std::to_wstring(v); }
+
+std::wstring Replace(std::wstring s, const std::wstring& from, const std::wstring& to) {
+  for (size_t at = s.find(from); at != std::wstring::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+  return s;
+}
+
+std::wstring Quote(const std::wstring& s) { return L"\"" + s + L"\""; }
+
+// ---- options ----
+
+double g_timeout_s = 10;
+DWORD g_pid = 0;
+std::wstring g_exe = L"Lumiframe.exe";
+
+struct Args {
+  std::vector<std::wstring> positional;
+  std::vector<std::pair<std::wstring, std::wstring>> options;  // "--name" -> value ("" for flags)
+
+  bool Has(const wchar_t* name) const {
+    for (auto& o : options)
+      if (o.first == name) return true;
+    return false;
+  }
+  std::wstring Get(const wchar_t* name, const std::wstring& fallback = L"") const {
+    for (auto& o : options)
+      if (o.first == name) return o.second;
+    return fallback;
+  }
+  const std::wstring& At(size_t i, const char* what) const {
+    if (i >= positional.size()) throw UsageError(std::string("missing ") + what);
+    return positional[i];
+  }
+};
+
+// Options that take a value; the rest are flags.
+bool TakesValue(const std::wstring& name) {
+  for (const wchar_t* n : {L"--pid", L"--exe", L"--timeout", L"--title", L"--caption", L"--class",
+                           L"--at", L"--text", L"--index"})
+    if (name == n) return true;
+  return false;
+}
+
+Args ParseArgs(int argc, wchar_t** argv) {
+  Args a;
+  for (int i = 1; i < argc; ++i) {
+    std::wstring s = argv[i];
+    if (s.size() > 2 && s.compare(0, 2, L"--") == 0) {
+      if (TakesValue(s)) {
+        if (i + 1 >= argc) throw UsageError("option " + Utf8(s) + " needs a value");
+        a.options.emplace_back(s, argv[++i]);
+      } else {
+        a.options.emplace_back(s, L"");
+      }
+    } else {
+      a.positional.push_back(s);
+    }
+  }
+  return a;
+}
+
+// ---- waiting ----
+
+// Polls `done` until it returns true or the deadline passes.
+void WaitFor(const std::string& what, const std::function<bool()>& done) {
+  DWORD start = GetTickCount(), limit = (DWORD)(g_timeout_s * 1000);
+  for (;;) {
+    if (done()) return;
+    if (GetTickCount() - start >= limit)
+      throw Failure("timeout after " + std::to_string((int)g_timeout_s) + " s waiting for " + what);
+    Sleep(50);
+  }
+}
+
+// ---- the process ----
+
+DWORD FindProcess(const std::wstring& exe) {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W pe = {};
+  pe.dwSize = sizeof pe;
+  DWORD found = 0;
+  for (BOOL ok = Process32FirstW(snap, &pe); ok; ok = Process32NextW(snap, &pe))
+    if (lstrcmpiW(pe.szExeFile, exe.c_str()) == 0) {
+      found = pe.th32ProcessID;
+      break;
+    }
+  CloseHandle(snap);
+  return found;
+}
+
+DWORD Pid() {
+  if (!g_pid) WaitFor("process " + Utf8(g_exe), [] { return (g_pid = FindProcess(g_exe)) != 0; });
+  return g_pid;
+}
+
+// ---- windows ----
+
+std::wstring ClassOf(HWND h) {
+  wchar_t buf[256] = {};
+  GetClassNameW(h, buf, 256);
+  return buf;
+}
+
+// The text as the control holds it; WM_GETTEXT reaches edit boxes of another process too.
+std::wstring TextOf(HWND h) {
+  DWORD_PTR len = 0;
+  if (!SendMessageTimeoutW(h, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &len)) {
+    wchar_t buf[1024] = {};
+    GetWindowTextW(h, buf, 1024);
+    return buf;
+  }
+  std::wstring text(len + 1, L'\0');
+  DWORD_PTR got = 0;
+  SendMessageTimeoutW(h, WM_GETTEXT, len + 1, (LPARAM)&text[0], SMTO_ABORTIFHUNG, 2000, &got);
+  text.resize(got);
+  return text;
+}
+
+DWORD PidOf(HWND h) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  return pid;
+}
+
+BOOL CALLBACK Collect(HWND h, LPARAM out) {
+  reinterpret_cast<std::vector<HWND>*>(out)->push_back(h);
+  return TRUE;
+}
+
+std::vector<HWND> TopWindows(DWORD pid) {
+  std::vector<HWND> all, mine;
+  EnumWindows(Collect, (LPARAM)&all);
+  for (HWND h : all)
+    if (PidOf(h) == pid) mine.push_back(h);
+  return mine;
+}
+
+// All descendants, in the order EnumChildWindows gives (creation order under each parent).
+std::vector<HWND> Descendants(HWND parent) {
+  std::vector<HWND> out;
+  EnumChildWindows(parent, Collect, (LPARAM)&out);
+  return out;
+}
+
+std::vector<HWND> AllWindows(DWORD pid) {
+  std::vector<HWND> all;
+  for (HWND top : TopWindows(pid)) {
+    all.push_back(top);
+    for (HWND c : Descendants(top)) all.push_back(c);
+  }
+  return all;
+}
+
+struct Spec {
+  std::wstring cls;
+  std::wstring title;
+  bool has_title = false;
+  HWND handle = nullptr;
+  std::string Describe() const {
+    if (handle) return "window " + Utf8(Hex((ULONG_PTR)handle));
+    return "window " + Utf8(cls) + (has_title ? " \"" + Utf8(title) + "\"" : "");
+  }
+};
+
+Spec MakeSpec(const std::wstring& name, const Args& a) {
+  Spec s;
+  if (name.size() > 2 && name[0] == L'0' && (name[1] == L'x' || name[1] == L'X')) {
+    s.handle = (HWND)(ULONG_PTR)wcstoul(name.c_str(), nullptr, 16);
+  } else {
+    s.cls = name;
+  }
+  s.has_title = a.Has(L"--title");
+  s.title = a.Get(L"--title");
+  return s;
+}
+
+bool Matches(HWND h, const Spec& s) {
+  if (lstrcmpiW(ClassOf(h).c_str(), s.cls.c_str()) != 0) return false;
+  return !s.has_title || TextOf(h) == s.title;
+}
+
+std::vector<HWND> FindAll(const Spec& s) {
+  if (s.handle) return IsWindow(s.handle) ? std::vector<HWND>{s.handle} : std::vector<HWND>{};
+  std::vector<HWND> tops, children;
+  for (HWND top : TopWindows(Pid())) {
+    if (Matches(top, s)) tops.push_back(top);
+    for (HWND c : Descendants(top))
+      if (Matches(c, s)) children.push_back(c);
+  }
+  tops.insert(tops.end(), children.begin(), children.end());
+  return tops;
+}
+
+HWND FindOne(const Spec& s, bool visible_only) {
+  for (HWND h : FindAll(s))
+    if (!visible_only || IsWindowVisible(h)) return h;
+  return nullptr;
+}
+
+HWND WaitWindow(const Spec& s, bool visible_only = false) {
+  HWND found = nullptr;
+  WaitFor((visible_only ? "visible " : "") + s.Describe(),
+          [&] { return (found = FindOne(s, visible_only)) != nullptr; });
+  return found;
+}
+
+// ---- message boxes ----
+
+bool HasChild(HWND dlg, const wchar_t* cls) {
+  for (HWND c : Descendants(dlg))
+    if (lstrcmpiW(ClassOf(c).c_str(), cls) == 0) return true;
+  return false;
+}
+
+HWND BoxText(HWND dlg) {
+  if (HWND t = GetDlgItem(dlg, kBoxTextId)) return t;
+  // A stock box; file dialogs also have statics with this id, but they have edit or combo boxes.
+  if (HasChild(dlg, L"Edit") || HasChild(dlg, L"ComboBox") || HasChild(dlg, L"ComboBoxEx32"))
+    return nullptr;
+  return GetDlgItem(dlg, kStockBoxTextId);
+}
+
+HWND FindBox(const Args& a) {
+  for (HWND h : TopWindows(Pid())) {
+    if (ClassOf(h) != L"#32770" || !IsWindowVisible(h)) continue;
+    if (a.Has(L"--caption") && TextOf(h) != a.Get(L"--caption")) continue;
+    if (BoxText(h)) return h;
+  }
+  return nullptr;
+}
+
+HWND WaitBox(const Args& a) {
+  HWND box = nullptr;
+  std::string what = "a message box";
+  if (a.Has(L"--caption")) what += " \"" + Utf8(a.Get(L"--caption")) + "\"";
+  WaitFor(what, [&] { return (box = FindBox(a)) != nullptr; });
+  return box;
+}
+
+void WaitGoneOrHidden(HWND h, const std::string& what) {
+  WaitFor(what + " to close", [&] { return !IsWindow(h) || !IsWindowVisible(h); });
+}
+
+void PostKey(HWND h, UINT vk) {
+  UINT scan = MapVirtualKeyW(vk, 0);
+  PostMessageW(h, WM_KEYDOWN, vk, 1 | (scan << 16));
+  PostMessageW(h, WM_KEYUP, vk, 1 | (scan << 16) | 0xC0000000u);
+}
+
+HWND FocusOf(HWND h) {
+  GUITHREADINFO gti = {};
+  gti.cbSize = sizeof gti;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(h, nullptr), &gti) && gti.hwndFocus)
+    return gti.hwndFocus;
+  return h;
+}
+
+// Posted, not sent: the click may open another modal box, and a send would wait for that to end.
+void Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+// ---- tray ----
+
+UINT MouseMessage(const std::wstring& what, std::vector<UINT>& out) {
+  if (what == L"rdown") out = {WM_RBUTTONDOWN};
+  else if (what == L"rup") out = {WM_RBUTTONUP};
+  else if (what == L"rclick") out = {WM_RBUTTONDOWN, WM_RBUTTONUP};
+  else if (what == L"ldown") out = {WM_LBUTTONDOWN};
+  else if (what == L"lup") out = {WM_LBUTTONUP};
+  else if (what == L"lclick") out = {WM_LBUTTONDOWN, WM_LBUTTONUP};
+  else if (what == L"dblclk") out = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP};
+  else throw UsageError("unknown tray action " + Utf8(what));
+  return (UINT)out.size();
+}
+
+bool IconPresent(HWND owner) {
+  // A modify that changes nothing fails when the shell knows no icon for (hwnd, uID).
+  NOTIFYICONDATAW nid = {};
+  nid.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  nid.hWnd = owner;
+  nid.uID = 0;
+  nid.uFlags = 0;
+  return Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
+}
+
+HWND TrayOwner(const Args& a) {
+  Spec s;
+  s.cls = a.Get(L"--class", L"TForm1");
+  return WaitWindow(s);
+}
+
+// ---- menus ----
+
+struct MenuItem {
+  int depth;
+  bool separator;
+  std::wstring caption;
+};
+
+std::vector<MenuItem> ParseMenu(const std::wstring& listing) {
+  std::vector<MenuItem> items;
+  size_t pos = 0;
+  while (pos < listing.size()) {
+    size_t end = listing.find(L'\n', pos);
+    if (end == std::wstring::npos) end = listing.size();
+    std::wstring line = listing.substr(pos, end - pos);
+    pos = end + 1;
+    size_t indent = line.find_first_not_of(L' ');
+    if (indent == std::wstring::npos) continue;
+    MenuItem item{(int)indent / 2, line.compare(indent, std::wstring::npos, L"-") == 0, L""};
+    if (!item.separator) {
+      item.caption = line.substr(indent + 4);
+      const std::wstring disabled = L" (disabled)";
+      if (item.caption.size() > disabled.size() &&
+          item.caption.compare(item.caption.size() - disabled.size(), disabled.size(), disabled) == 0)
+        item.caption.erase(item.caption.size() - disabled.size());
+    }
+    items.push_back(item);
+  }
+  return items;
+}
+
+HWND FindMenuWindow() {
+  for (HWND h : TopWindows(Pid()))
+    if (ClassOf(h) == L"#32768" && IsWindowVisible(h)) return h;
+  return nullptr;
+}
+
+HWND WaitMenu() {
+  HWND menu = nullptr;
+  WaitFor("the popup menu", [&] { return (menu = FindMenuWindow()) != nullptr; });
+  // The window shows before the menu is attached to it; wait until it answers with one.
+  WaitFor("the popup menu's items", [&] {
+    DWORD_PTR hmenu = 0;
+    return SendMessageTimeoutW(menu, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, 1000, &hmenu) && hmenu;
+  });
+  return menu;
+}
+
+std::wstring ReadMenu(HWND menu) {
+  return Wide(lfdrv::RunProbe(Pid(), "ProbeMenu", menu, (DWORD)(g_timeout_s * 1000)));
+}
+
+// Keys from a freshly opened menu (nothing selected) to the item at `path`: Down selects the first
+// item and moves over separators; Right opens a submenu with its first item selected.
+std::vector<UINT> KeysTo(const std::vector<MenuItem>& items, const std::vector<std::wstring>& path) {
+  std::vector<UINT> keys;
+  size_t begin = 0, end = items.size();
+  int depth = 0;
+  for (size_t level = 0; level < path.size(); ++level) {
+    int steps = 0;
+    size_t found = end;
+    for (size_t i = begin; i < end; ++i) {
+      if (items[i].depth != depth) continue;
+      if (items[i].separator) continue;
+      if (items[i].caption == path[level]) {
+        found = i;
+        break;
+      }
+      ++steps;
+    }
+    if (found == end) throw Failure("no menu item \"" + Utf8(path[level]) + "\"");
+    if (level == 0) keys.push_back(VK_DOWN);
+    keys.insert(keys.end(), steps, VK_DOWN);
+    if (level + 1 == path.size()) {
+      keys.push_back(VK_RETURN);
+      break;
+    }
+    keys.push_back(VK_RIGHT);
+    begin = found + 1;
+    end = begin;
+    while (end < items.size() && items[end].depth > depth) ++end;
+    ++depth;
+  }
+  return keys;
+}
+
+void WaitMenuClosed() {
+  WaitFor("the popup menu to close", [] { return FindMenuWindow() == nullptr; });
+}
+
+// ---- track bars ----
+
+HWND SliderWindow(const std::wstring& which, const Args& a) {
+  if (!which.empty() && iswdigit(which[0]) && which.compare(0, 2, L"0x") != 0) {
+    size_t index = wcstoul(which.c_str(), nullptr, 10);
+    Spec form;
+    form.cls = a.Get(L"--class", L"Toption");
+    HWND found = nullptr;
+    WaitFor("track bar " + Utf8(which), [&] {
+      HWND parent = FindOne(form, false);
+      if (!parent) return false;
+      std::vector<HWND> bars;
+      for (HWND c : Descendants(parent))
+        if (lstrcmpiW(ClassOf(c).c_str(), TRACKBAR_CLASSW) == 0) bars.push_back(c);
+      if (index >= bars.size()) return false;
+      found = bars[index];
+      return true;
+    });
+    return found;
+  }
+  return WaitWindow(MakeSpec(which, a));
+}
+
+UINT SliderKey(const std::wstring& k) {
+  if (k == L"right") return VK_RIGHT;
+  if (k == L"left") return VK_LEFT;
+  if (k == L"up") return VK_UP;
+  if (k == L"down") return VK_DOWN;
+  if (k == L"pgup") return VK_PRIOR;
+  if (k == L"pgdn") return VK_NEXT;
+  if (k == L"home") return VK_HOME;
+  if (k == L"end") return VK_END;
+  throw UsageError("unknown key " + Utf8(k));
+}
+
+// Sent with a deadline: the handler runs before we return, yet a box it opens cannot hang us.
+void SendBounded(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(h, msg, w, l, SMTO_NORMAL, (UINT)(g_timeout_s * 1000), &result);
+}
+
+// ---- buttons ----
+
+bool IsRadio(HWND h) {
+  if (lstrcmpiW(ClassOf(h).c_str(), L"Button") != 0) return false;
+  LONG type = GetWindowLongW(h, GWL_STYLE) & BS_TYPEMASK;
+  return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
+
+HWND FindButton(const std::wstring& which, const Args& a) {
+  if (which.compare(0, 2, L"0x") == 0) return WaitWindow(MakeSpec(which, a));
+  HWND found = nullptr;
+  WaitFor("button \"" + Utf8(which) + "\"", [&] {
+    for (HWND h : AllWindows(Pid()))
+      if (lstrcmpiW(ClassOf(h).c_str(), L"Button") == 0 && TextOf(h) == which) {
+        found = h;
+        return true;
+      }
+    return false;
+  });
+  return found;
+}
+
+// ---- commands ----
+
+using Command = void (*)(const Args&);
+
+void CmdPid(const Args&) { Print(Num(Pid())); }
+
+void CmdWaitWindow(const Args& a) {
+  Spec s = MakeSpec(a.At(1, "window"), a);
+  if (a.Has(L"--hidden")) {
+    HWND found = nullptr;
+    WaitFor("hidden " + s.Describe(), [&] {
+      for (HWND h : FindAll(s))
+        if (!IsWindowVisible(h)) return (found = h) != nullptr;
+      return false;
+    });
+    Print(Hex((ULONG_PTR)found));
+    return;
+  }
+  Print(Hex((ULONG_PTR)WaitWindow(s, a.Has(L"--visible"))));
+}
+
+void CmdWaitGone(const Args& a) {
+  Spec s = MakeSpec(a.At(1, "window"), a);
+  bool visible = a.Has(L"--visible");
+  WaitFor((visible ? "no visible " : "no ") + s.Describe(), [&] { return !FindOne(s, visible); });
+}
+
+void CmdWindowInfo(const Args& a) {
+  HWND h = WaitWindow(MakeSpec(a.At(1, "window"), a));
+  LONG style = GetWindowLongW(h, GWL_STYLE), ex = GetWindowLongW(h, GWL_EXSTYLE);
+  HWND owner = GetWindow(h, GW_OWNER);
+  RECT r = {}, c = {};
+  GetWindowRect(h, &r);
+  GetClientRect(h, &c);
+  Print(L"class=" + ClassOf(h));
+  Print(L"visible=" + Num(IsWindowVisible(h) ? 1 : 0));
+  Print(L"style=" + Hex((ULONG)style));
+  Print(L"exstyle=" + Hex((ULONG)ex));
+  Print(L"topmost=" + Num((ex & WS_EX_TOPMOST) ? 1 : 0));
+  Print(L"owner=" + Hex((ULONG_PTR)owner));
+  Print(L"owner_class=" + (owner ? ClassOf(owner) : L""));
+  Print(L"rect=" + Num(r.left) + L"," + Num(r.top) + L"," + Num(r.right) + L"," + Num(r.bottom));
+  Print(L"client=" + Num(c.right - c.left) + L"," + Num(c.bottom - c.top));
+  Print(L"text=" + TextOf(h));
+  Print(L"layered=" + Num((ex & WS_EX_LAYERED) ? 1 : 0));
+  if (ex & WS_EX_LAYERED) {
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    COLORREF key = 0;
+    if (GetLayeredWindowAttributes(h, &key, &alpha, &flags))
+      Print(L"alpha=" + ((flags & LWA_ALPHA) ? Num(alpha) : std::wstring(L"255")));
+  }
+}
+
+void CmdText(const Args& a) {
+  Print(Replace(TextOf(WaitWindow(MakeSpec(a.At(1, "window"), a))), L"\r\n", L"\n"));
+}
+
+void CmdFindChild(const Args& a) {
+  Spec parent = MakeSpec(a.At(1, "parent window"), Args{});
+  std::wstring cls = a.At(2, "class");
+  size_t index = wcstoul(a.Get(L"--index", L"0").c_str(), nullptr, 10);
+  HWND found = nullptr;
+  WaitFor("child " + Utf8(cls) + " of " + parent.Describe(), [&] {
+    HWND p = FindOne(parent, false);
+    if (!p) return false;
+    size_t seen = 0;
+    for (HWND c : Descendants(p)) {
+      if (lstrcmpiW(ClassOf(c).c_str(), cls.c_str()) != 0) continue;
+      if (a.Has(L"--text") && TextOf(c) != a.Get(L"--text")) continue;
+      if (seen++ == index) return (found = c) != nullptr;
+    }
+    return false;
+  });
+  Print(Hex((ULONG_PTR)found));
+}
+
+void CmdBox(const Args& a) {
+  HWND box = WaitBox(a);
+  Print(TextOf(box));
+  Print(Replace(TextOf(BoxText(box)), L"\r\n", L"\n"));
+}
+
+void CmdBoxButtons(const Args& a) {
+  HWND box = WaitBox(a);
+  for (HWND c : Descendants(box))
+    if (lstrcmpiW(ClassOf(c).c_str(), L"Button") == 0 && IsWindowVisible(c))
+      Print(Num(GetDlgCtrlID(c)) + L" " + TextOf(c));
+}
+
+void CmdAnswer(const Args& a) {
+  std::wstring what = a.At(1, "answer");
+  HWND box = WaitBox(a);
+  if (what == L"esc") {
+    PostKey(FocusOf(box), VK_ESCAPE);
+  } else {
+    int id = what == L"yes" ? IDYES : what == L"no" ? IDNO : what == L"ok" ? IDOK
+           : what == L"cancel" ? IDCANCEL : 0;
+    if (!id) throw UsageError("answer yes, no, ok, cancel or esc");
+    HWND button = GetDlgItem(box, id);
+    if (!button) throw Failure("the box has no button " + Utf8(what));
+    Click(button);
+  }
+  WaitGoneOrHidden(box, "the message box");
+}
+
+void CmdTray(const Args& a) {
+  std::vector<UINT> msgs;
+  MouseMessage(a.At(1, "tray action"), msgs);
+  HWND owner = TrayOwner(a);
+  if (a.Has(L"--at")) {
+    int x = 0, y = 0;
+    if (swscanf(a.Get(L"--at").c_str(), L"%d,%d", &x, &y) != 2) throw UsageError("--at X,Y");
+    SetCursorPos(x, y);
+  }
+  for (UINT m : msgs) PostMessageW(owner, kTrayNotify, 0, m);
+}
+
+void CmdTrayIcon(const Args& a) { Print(IconPresent(TrayOwner(a)) ? L"present" : L"absent"); }
+
+void CmdWaitTray(const Args& a) {
+  std::wstring want = a.At(1, "present or absent");
+  if (want != L"present" && want != L"absent") throw UsageError("wait-tray present|absent");
+  bool present = want == L"present";
+  Spec s;
+  s.cls = a.Get(L"--class", L"TForm1");
+  WaitFor("the tray icon to be " + Utf8(want), [&] {
+    HWND owner = FindOne(s, false);
+    // With the program gone there is no window, and so no icon of it.
+    if (!owner) return !present;
+    return IconPresent(owner) == present;
+  });
+}
+
+void CmdMenu(const Args&) {
+  std::wstring listing = ReadMenu(WaitMenu());
+  if (!listing.empty() && listing.back() == L'\n') listing.pop_back();
+  Print(listing);
+}
+
+void CmdChoose(const Args& a) {
+  std::wstring path = a.At(1, "menu path");
+  std::vector<std::wstring> parts;
+  for (size_t pos = 0;;) {
+    size_t slash = path.find(L'/', pos);
+    parts.push_back(path.substr(pos, slash - pos));
+    if (slash == std::wstring::npos) break;
+    pos = slash + 1;
+  }
+  HWND menu = WaitMenu();
+  std::vector<UINT> keys = KeysTo(ParseMenu(ReadMenu(menu)), parts);
+  // The menu loop reads keys from the thread's queue whichever of its windows they are posted to.
+  for (UINT k : keys) PostKey(menu, k);
+  WaitMenuClosed();
+}
+
+void CmdMenuClose(const Args&) {
+  WaitFor("the popup menu to close", [] {
+    HWND menu = FindMenuWindow();
+    if (!menu) return true;
+    PostKey(menu, VK_ESCAPE);  // one Escape closes one level
+    Sleep(100);
+    return FindMenuWindow() == nullptr;
+  });
+}
+
+void CmdSlider(const Args& a) {
+  HWND bar = SliderWindow(a.At(1, "track bar"), a);
+  std::wstring what = a.At(2, "get, set or key");
+  if (what == L"get") {
+    Print(Num(SendMessageW(bar, TBM_GETPOS, 0, 0)));
+  } else if (what == L"set") {
+    long pos = wcstol(a.At(3, "position").c_str(), nullptr, 10);
+    HWND parent = GetParent(bar);
+    UINT scroll = (GetWindowLongW(bar, GWL_STYLE) & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+    SendMessageW(bar, TBM_SETPOS, TRUE, pos);
+    SendBounded(parent, scroll, MAKEWPARAM(TB_THUMBPOSITION, (WORD)pos), (LPARAM)bar);
+    SendBounded(parent, scroll, MAKEWPARAM(TB_ENDTRACK, 0), (LPARAM)bar);
+  } else if (what == L"key") {
+    UINT vk = SliderKey(a.At(3, "key"));
+    UINT scan = MapVirtualKeyW(vk, 0);
+    SendBounded(bar, WM_KEYDOWN, vk, 1 | (scan << 16));
+    SendBounded(bar, WM_KEYUP, vk, 1 | (scan << 16) | 0xC0000000u);
+  } else {
+    throw UsageError("slider WIN get|set N|key K");
+  }
+}
+
+void CmdClick(const Args& a) {
+  HWND button = FindButton(a.At(1, "button"), a);
+  Click(button);
+  if (IsRadio(button))
+    WaitFor("the radio button to be selected",
+            [&] { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; });
+}
+
+void CmdRadioState(const Args&) {
+  for (HWND h : AllWindows(Pid()))
+    if (IsRadio(h))
+      Print((SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED ? L"[x] " : L"[ ] ") + TextOf(h));
+}
+
+// Explorer-style dialogs name the file name box cmb13 (a combo box holding an edit) or edt1.
+HWND FileNameBox(HWND dlg) {
+  if (HWND combo = GetDlgItem(dlg, 0x47C)) {
+    for (HWND c : Descendants(combo))
+      if (lstrcmpiW(ClassOf(c).c_str(), L"Edit") == 0) return c;
+    return combo;
+  }
+  return GetDlgItem(dlg, 0x480);
+}
+
+void CmdFileDialog(const Args& a) {
+  std::wstring title = a.Get(L"--title", L"さぁ画像登録だ！！");
+  HWND dlg = nullptr;
+  WaitFor("the file dialog \"" + Utf8(title) + "\"", [&] {
+    for (HWND h : TopWindows(Pid()))
+      if (ClassOf(h) == L"#32770" && IsWindowVisible(h) && TextOf(h) == title && FileNameBox(h))
+        return (dlg = h) != nullptr;
+    return false;
+  });
+  if (a.Has(L"--cancel")) {
+    Click(GetDlgItem(dlg, IDCANCEL));
+  } else {
+    std::vector<std::wstring> files(a.positional.begin() + 1, a.positional.end());
+    if (files.empty()) throw UsageError("file-dialog FILE... or --cancel");
+    std::wstring names;
+    if (files.size() == 1) {
+      names = files[0];
+    } else {
+      for (auto& f : files) names += (names.empty() ? L"" : L" ") + Quote(f);
+    }
+    HWND box = FileNameBox(dlg);
+    SendMessageW(box, WM_SETTEXT, 0, (LPARAM)names.c_str());
+    if (TextOf(box) != names) throw Failure("the file name box did not take the names");
+    Click(GetDlgItem(dlg, IDOK));
+  }
+  WaitGoneOrHidden(dlg, "the file dialog");
+}
+
+std::vector<std::wstring> Tips() {
+  DWORD shell = FindProcess(L"explorer.exe");
+  if (!shell) throw Failure("no explorer.exe runs, so there is no tray");
+  std::wstring text = Wide(lfdrv::RunProbe(shell, "ProbeTips", nullptr, (DWORD)(g_timeout_s * 1000)));
+  std::vector<std::wstring> tips;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = text.find(L'\n', pos);
+    if (end == std::wstring::npos) end = text.size();
+    tips.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return tips;
+}
+
+void CmdTips(const Args&) {
+  for (auto& t : Tips()) Print(t);
+}
+
+void CmdWaitTip(const Args& a) {
+  std::wstring want = a.At(1, "tip");
+  std::vector<std::wstring> last;
+  try {
+    WaitFor("tray tip \"" + Utf8(want) + "\"", [&] {
+      last = Tips();
+      for (auto& t : last)
+        if (t == want) return true;
+      return false;
+    });
+  } catch (const Failure& e) {
+    std::string seen;
+    for (auto& t : last) seen += " \"" + Utf8(t) + "\"";
+    throw Failure(std::string(e.what()) + "; tips shown:" + (seen.empty() ? " none" : seen));
+  }
+}
+
+void CmdClose(const Args& a) {
+  PostMessageW(WaitWindow(MakeSpec(a.At(1, "window"), a)), WM_CLOSE, 0, 0);
+}
+
+void CmdWaitExit(const Args&) {
+  HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, Pid());
+  if (!p) throw Failure("cannot open the process (it may have ended already)");
+  DWORD wait = WaitForSingleObject(p, (DWORD)(g_timeout_s * 1000));
+  DWORD code = 0;
+  GetExitCodeProcess(p, &code);
+  CloseHandle(p);
+  if (wait != WAIT_OBJECT_0) throw Failure("timeout waiting for the process to end");
+  Print(Num(code));
+}
+
+void CmdGuiResources(const Args&) {
+  HANDLE p = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, Pid());
+  if (!p) throw Failure("cannot open the process");
+  Print(L"gdi=" + Num(GetGuiResources(p, GR_GDIOBJECTS)));
+  Print(L"user=" + Num(GetGuiResources(p, GR_USEROBJECTS)));
+  // Looked up at run time: the import library would send us to psapi.dll.
+  using MemInfo = BOOL(WINAPI*)(HANDLE, PPROCESS_MEMORY_COUNTERS, DWORD);
+  auto info = (MemInfo)(void*)GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
+                                             "K32GetProcessMemoryInfo");
+  PROCESS_MEMORY_COUNTERS_EX pmc = {};
+  pmc.cb = sizeof pmc;
+  if (info && info(p, (PPROCESS_MEMORY_COUNTERS)&pmc, sizeof pmc))
+    Print(L"private_bytes=" + Num(pmc.PrivateUsage));
+  CloseHandle(p);
+}
+
+struct Entry {
+  const wchar_t* name;
+  Command run;
+};
+
+const Entry kCommands[] = {
+    {L"pid", CmdPid},
+    {L"wait-window", CmdWaitWindow},
+    {L"wait-gone", CmdWaitGone},
+    {L"window-info", CmdWindowInfo},
+    {L"text", CmdText},
+    {L"find-child", CmdFindChild},
+    {L"box", CmdBox},
+    {L"box-buttons", CmdBoxButtons},
+    {L"answer", CmdAnswer},
+    {L"tray", CmdTray},
+    {L"tray-icon", CmdTrayIcon},
+    {L"wait-tray", CmdWaitTray},
+    {L"menu", CmdMenu},
+    {L"choose", CmdChoose},
+    {L"menu-close", CmdMenuClose},
+    {L"slider", CmdSlider},
+    {L"click", CmdClick},
+    {L"radio-state", CmdRadioState},
+    {L"file-dialog", CmdFileDialog},
+    {L"tips", CmdTips},
+    {L"wait-tip", CmdWaitTip},
+    {L"close", CmdClose},
+    {L"wait-exit", CmdWaitExit},
+    {L"gui-resources", CmdGuiResources},
+};
+
+void Complain(const std::string& what) {
+  std::string line = "driver: " + what + "\n";
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), (DWORD)line.size(), &written, nullptr);
+}
+
+}  // namespace
+
+int main() {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  try {
+    Args args = ParseArgs(argc, argv);
+    if (args.Has(L"--pid")) g_pid = wcstoul(args.Get(L"--pid").c_str(), nullptr, 10);
+    if (args.Has(L"--exe")) g_exe = args.Get(L"--exe");
+    if (args.Has(L"--timeout")) g_timeout_s = wcstod(args.Get(L"--timeout").c_str(), nullptr);
+    const std::wstring& name = args.At(0, "command");
+    for (const Entry& e : kCommands)
+      if (name == e.name) {
+        e.run(args);
+        return 0;
+      }
+    throw UsageError("unknown command " + Utf8(name));
+  } catch (const UsageError& e) {
+    Complain(std::string(e.what()) + " (see the top of tests/driver/driver.cpp)");
+    return 2;
+  } catch (const std::exception& e) {
+    Complain(e.what());
+    return 1;
+  }
+}

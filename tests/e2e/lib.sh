@@ -1,0 +1,187 @@
+# Shared set-up of the end-to-end tests; each tests/e2e/test_*.sh sources it.
+#
+# Environment: LUMIFRAME_WIN_BUILD  folder with Lumiframe.exe, driver.exe and probe.dll
+#              LUMIFRAME_E2E_WORK   scratch folder (the booted prefix template is cached there)
+#              LF_TIMEOUT           seconds each driver wait may take (default 10)
+#
+# A test calls lf_setup once, writes lf_ini/lf_csv if it needs them, then lf_start, drives the program
+# with lf_driver, asserts with lf_expect_*, and ends with lf_pass. Any failure, or an exit before
+# lf_pass, prints FAIL, keeps a screenshot and exits non-zero; the trap always ends the test's
+# wineserver and Xvfb.
+
+set -uo pipefail
+
+: "${LUMIFRAME_WIN_BUILD:?set LUMIFRAME_WIN_BUILD to the folder with Lumiframe.exe and driver.exe}"
+: "${LUMIFRAME_E2E_WORK:?set LUMIFRAME_E2E_WORK to a scratch folder}"
+LF_TIMEOUT=${LF_TIMEOUT:-10}
+LF_EXE=${LF_EXE:-Lumiframe.exe}
+
+LF_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+LF_BUILD=$(cd "$LUMIFRAME_WIN_BUILD" && pwd)
+mkdir -p "$LUMIFRAME_E2E_WORK"
+LF_WORK=$(cd "$LUMIFRAME_E2E_WORK" && pwd)
+LF_NAME=$(basename "${BASH_SOURCE[1]:-$0}" .sh)
+
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+lf_log() { printf '%s: %s\n' "$LF_NAME" "$*" >&2; }
+
+lf_fail() {
+  lf_log "FAIL: $*"
+  # Inside $(...) an exit ends only the subshell; tell the test itself.
+  ((BASH_SUBSHELL > 0)) && kill -USR1 $$
+  exit 1
+}
+trap 'exit 1' USR1
+
+# Builds the booted prefix once for all tests; parallel tests wait on the lock.
+lf_template() {
+  local template=$LF_WORK/prefix-template
+  (
+    flock 9
+    if [[ ! -f $template/.ready ]]; then
+      rm -rf "$template" "$template.new"
+      "$LF_ROOT/scripts/wine-prefix" "$template.new" || exit 1
+      touch "$template.new/.ready"
+      mv "$template.new" "$template"
+    fi
+  ) 9>"$LF_WORK/prefix-template.lock" || lf_fail "could not make the Wine prefix template"
+}
+
+LF_XVFB_PID=
+LF_APP_PID=
+LF_PASSED=
+
+lf_cleanup() {
+  local rc=$?
+  if [[ -z $LF_PASSED ]]; then
+    [[ -n ${DISPLAY:-} && -n $LF_XVFB_PID ]] && lf_screenshot failure >/dev/null 2>&1
+    [[ $rc -eq 0 ]] && rc=1
+    printf 'FAIL %s (work folder %s)\n' "$LF_NAME" "${LF_DIR:-?}"
+  else
+    printf 'PASS %s\n' "$LF_NAME"
+  fi
+  if [[ -n ${WINEPREFIX:-} ]]; then
+    wineserver -k </dev/null >/dev/null 2>&1
+    # The server lingers briefly after -k; wait so the folder can be reused or removed.
+    wineserver -w </dev/null >/dev/null 2>&1
+  fi
+  [[ -n $LF_XVFB_PID ]] && kill "$LF_XVFB_PID" 2>/dev/null && wait "$LF_XVFB_PID" 2>/dev/null
+  exit "$rc"
+}
+
+# Polls a command until it succeeds or LF_TIMEOUT seconds pass.
+lf_poll() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + LF_TIMEOUT))
+  until "$@"; do
+    ((SECONDS >= deadline)) && lf_fail "timeout waiting for $what"
+    sleep 0.05
+  done
+}
+
+lf_start_xvfb() {
+  local fifo_file=$LF_DIR/display
+  : >"$fifo_file"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    3>"$fifo_file" </dev/null >"$LF_DIR/xvfb.log" 2>&1 &
+  LF_XVFB_PID=$!
+  lf_poll "Xvfb to pick a display" grep -q '[0-9]' "$fifo_file"
+  export DISPLAY=:$(tr -dc 0-9 <"$fifo_file")
+}
+
+# Fresh folders for this test: work, prefix (a copy of the template), app folder, its own display.
+lf_setup() {
+  [[ -f $LF_BUILD/$LF_EXE ]] || lf_fail "$LF_BUILD/$LF_EXE does not exist"
+  [[ -f $LF_BUILD/driver.exe && -f $LF_BUILD/probe.dll ]] || lf_fail "driver.exe or probe.dll missing"
+  lf_template
+  LF_DIR=$LF_WORK/$LF_NAME
+  rm -rf "$LF_DIR"
+  mkdir -p "$LF_DIR"
+  trap lf_cleanup EXIT
+  cp -a "$LF_WORK/prefix-template" "$LF_DIR/prefix"
+  export WINEPREFIX=$LF_DIR/prefix
+  LF_APP=$WINEPREFIX/drive_c/app
+  mkdir -p "$LF_APP"
+  cp "$LF_BUILD/$LF_EXE" "$LF_APP/"
+  LF_APP_WIN='C:\app'
+  lf_start_xvfb
+}
+
+# The settings and list files beside the exe; the text arrives as UTF-8 and is stored as CP932 with
+# CR LF line breaks, as the program writes them. lf_csv with no argument writes an empty list file.
+lf_write_cp932() {
+  local file=$1
+  sed 's/\r*$/\r/' | iconv -f UTF-8 -t CP932 >"$file" || lf_fail "cannot write $file"
+}
+lf_ini() { lf_write_cp932 "$LF_APP/${LF_EXE%.exe}.ini"; }
+lf_csv() {
+  if (($# == 0)); then : >"$LF_APP/${LF_EXE%.exe}.csv"; else printf '%s\n' "$@" | lf_write_cp932 "$LF_APP/${LF_EXE%.exe}.csv"; fi
+}
+# A file the program wrote, as UTF-8 with LF line breaks.
+lf_read_cp932() { iconv -f CP932 -t UTF-8 "$1" | sed 's/\r$//'; }
+
+# Starts the program from its own folder. Its output goes to files: Wine's services would otherwise
+# hold our pipes open.
+lf_start() {
+  (cd "$LF_APP" && exec wine "$LF_EXE" "$@" </dev/null >"$LF_DIR/app.out" 2>"$LF_DIR/app.err") &
+  LF_APP_PID=$!
+}
+
+# Runs the driver; prints its output, returns its exit code. Its messages go to stderr.
+lf_driver() {
+  local out=$LF_DIR/driver.out err=$LF_DIR/driver.err rc
+  wine "$LF_BUILD/driver.exe" --exe "$LF_EXE" --timeout "$LF_TIMEOUT" "$@" \
+    </dev/null >"$out" 2>"$err"
+  rc=$?
+  cat "$out"
+  if ((rc != 0)); then
+    grep -a '^driver:' "$err" >&2 || cat "$err" >&2
+  fi
+  return $rc
+}
+
+# The driver must succeed; its output is printed.
+lf_do() { lf_driver "$@" || lf_fail "driver $*"; }
+
+# One value from `driver window-info`.
+lf_info() {
+  local win=$1 key=$2 out
+  out=$(lf_do window-info "$win" "${@:3}") || exit 1
+  sed -n "s/^$key=//p" <<<"$out"
+}
+
+# Waits for the program to end and prints its exit code (Wine's loader exits with it).
+lf_wait_exit() {
+  [[ -n $LF_APP_PID ]] || lf_fail "the program was not started"
+  lf_poll "the program to end" lf_not_running
+  local rc=0
+  wait "$LF_APP_PID" || rc=$?
+  LF_APP_PID=
+  echo "$rc"
+}
+lf_not_running() { ! kill -0 "$LF_APP_PID" 2>/dev/null; }
+
+# A picture of the screen for a person to look at, under the test's work folder.
+lf_screenshot() {
+  local file=$LF_DIR/$1.png
+  import -window root "$file" </dev/null >/dev/null 2>&1 && echo "$file"
+}
+
+lf_expect_eq() {
+  local actual=$1 expected=$2 what=${3:-value}
+  if [[ $actual != "$expected" ]]; then
+    lf_log "$what differs"
+    diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") | sed 's/^/  /' >&2
+    lf_fail "$what: expected the lines marked <, got those marked >"
+  fi
+}
+
+lf_expect_contains() {
+  local haystack=$1 needle=$2 what=${3:-output}
+  [[ $haystack == *"$needle"* ]] || lf_fail "$what does not contain \"$needle\": $haystack"
+}
+
+lf_pass() { LF_PASSED=1; }
