@@ -1,0 +1,134 @@
+#include "platform/image/file_io.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "image_test_support.h"
+
+namespace {
+
+using lf_test::Bytes;
+using lf_test::ErrorOf;
+using lf_test::ReadBytes;
+using lf_test::TempDir;
+using lf_test::WriteBytes;
+
+TEST(ImageFileIo, CanOpenForRead) {
+    TempDir dir;
+    WriteBytes(dir / "photo.jpg", Bytes{1, 2, 3});
+    WriteBytes(dir / "empty.jpg", Bytes{});
+    std::filesystem::create_directory(dir / "folder");
+    const struct {
+        std::string path;
+        bool expected;
+    } cases[] = {
+        {"", false},
+        {dir / "folder", false},
+        {dir / "missing.jpg", false},
+        {dir / "photo.jpg", true},
+        {dir / "empty.jpg", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(lf::CanOpenForRead(c.path), c.expected);
+    }
+}
+
+TEST(ImageFileIo, ReadWholeFileReadsAllOrNamesThePath) {
+    TempDir dir;
+    Bytes big(3 << 20);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<unsigned char>(i * 7);
+    WriteBytes(dir / "big.bin", big);
+    EXPECT_EQ(lf::ReadWholeFile(dir / "big.bin"), big);
+
+    std::filesystem::create_directory(dir / "folder");
+    for (const std::string& path : {dir / "missing.jpg", dir / "folder"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(ErrorOf([&] { lf::ReadWholeFile(path); }),
+                  lf::Format("ファイル %s は開けません", path.c_str()));
+    }
+}
+
+TEST(ImageFileIo, CommitReplacesTheFileAndLeavesNoTemporary) {
+    TempDir dir;
+    const std::string path = dir / "list.csv";
+    WriteBytes(path, Bytes(100, 'x'));
+    {
+        lf::ReplacingFile file(path);
+        file.Write("abcdef", 6);
+        file.WriteAt(1, "XY", 2);
+        file.Write("gh", 2);
+        file.Commit();
+    }
+    EXPECT_EQ(ReadBytes(path), (Bytes{'a', 'X', 'Y', 'd', 'e', 'f', 'g', 'h'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    lf::WriteWholeFile(path, "");
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+TEST(ImageFileIo, UncommittedFileLeavesTheOldOneWhole) {
+    TempDir dir;
+    const std::string path = dir / "LFWallpaper.bmp";
+    const Bytes old(1000, 'o');
+    WriteBytes(path, old);
+    {
+        lf::ReplacingFile file(path);
+        file.Write("new", 3);
+    }
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(ImageFileIo, ShortWriteIsAWriteErrorAndKeepsTheOldFile) {
+    TempDir dir;
+    const std::string path = dir / "list.csv";
+    const Bytes old(10, 'o');
+    WriteBytes(path, old);
+
+    // A file size limit makes write() fall short, as a full disk would.
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::string error = ErrorOf([&] { lf::WriteWholeFile(path, std::string(10000, 'n')); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(error, "ストリームへの書き込みエラー");
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp~"));
+}
+
+TEST(ImageFileIo, CreateFailuresNameTheRealPath) {
+    TempDir dir;
+    // No such folder: the temporary cannot be created.
+    const std::string inMissing = dir / "no-such-folder/list.csv";
+    EXPECT_EQ(ErrorOf([&] { lf::WriteWholeFile(inMissing, "a"); }),
+              lf::Format("ファイル %s を作成できません", inMissing.c_str()));
+
+    // A folder in the file's place: the temporary is written but cannot
+    // replace it, and it does not stay behind.
+    const std::string blocked = dir / "LFWallpaper.bmp";
+    std::filesystem::create_directory(blocked);
+    std::filesystem::create_directory(blocked + "/inside");
+    EXPECT_EQ(ErrorOf([&] { lf::WriteWholeFile(blocked, "a"); }),
+              lf::Format("ファイル %s を作成できません", blocked.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(blocked + ".tmp~"));
+}
+
+TEST(ImageFileIo, MovedFileOwnsTheTemporary) {
+    TempDir dir;
+    const std::string path = dir / "a.bin";
+    lf::ReplacingFile first(path);
+    first.Write("12", 2);
+    lf::ReplacingFile second(std::move(first));
+    second.Write("34", 2);
+    second.Commit();
+    EXPECT_EQ(ReadBytes(path), (Bytes{'1', '2', '3', '4'}));
+}
+
+}  // namespace
