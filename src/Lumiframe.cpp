@@ -1,0 +1,19 @@
+// Entry: the start-up sequence, the message loop, the shutdown.
+#include "Unit1.h"
+#include "Unit2.h"
+#include "platform/Shell.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    lf::TApplication app;
+    // The owner of every window is a tool window, so none of them gets a
+    // taskbar button or an Alt+Tab entry.
+    lf::SetExStyle(app.Handle(), WS_EX_TOOLWINDOW);
+    lf::Guard([&] {
+        app.Initialize();
+        app.SetTitle("Lumiframe");
+        app.CreateForm(Form1);
+        app.CreateForm(option);
+    });
+    app.Run();
+    return 0;
+}

@@ -1,0 +1,409 @@
+#include "Unit1.h"
+
+#include <cstring>
+
+#include "Unit2.h"
+#include "core/cp932.h"
+#include "core/messages.h"
+#include "core/interval_caption.h"
+#include "core/opacity.h"
+#include "core/photo_list.h"
+#include "core/settings.h"
+#include "core/slideshow.h"
+#include "platform/Graphics.h"
+#include "platform/IniFiles.h"
+#include "platform/image/file_io.h"
+
+using namespace lf;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// 64 bytes: the name and zeros, copied whole into every freshly added icon.
+const char InitialTip[64] = "Lumiframe";
+
+const char kFirstRunPrompt[] =
+    "表示する写真が登録されていません。画像を登録してください。\r\n"
+    "表示できる画像は　jpg bmp のどちらかです。\r\n"
+    "画像選択画面では複数同時に選択できるようになっています。\r\n"
+    "\r\n"
+    "画像は後から登録＆削除できますので、とりあえず二個以上適当なものを選択してみてください。\r\n"
+    "\r\n"
+    "今すぐ登録しますか？（登録しなかった場合は何も表示されません）";
+
+const char kHideOnClickHelp[] =
+    "画像の上で左クリックすることで画像を隠すことができるようになります。\r\n"
+    "隠れた画像はタスクトレイの「L」アイコンをダブルクリックすることで再表示できます。";
+
+const char kWallpaperFile[] = "\\LFWallpaper.bmp";
+
+// Sets a flag for the length of a scope, on every path out of it.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+TForm1::TForm1() { LoadLayout("UNIT1"); }
+
+TComponent* TForm1::FindField(const std::string& name) {
+#define FIELD(f) \
+    if (name == #f) return &f;
+    FIELD(Image1) FIELD(OpenDialog1) FIELD(Timer1) FIELD(PopupMenu1) FIELD(N2) FIELD(N3) FIELD(N4)
+    FIELD(Exit1) FIELD(Photo) FIELD(N5) FIELD(N7) FIELD(Delete1) FIELD(N10) FIELD(N11) FIELD(ListView)
+    FIELD(N14) FIELD(N15) FIELD(winoption) FIELD(N8) FIELD(modeA) FIELD(modeB)
+#undef FIELD
+    return nullptr;
+}
+
+TNotifyEvent TForm1::FindHandler(const std::string& name) {
+#define HANDLER(h) \
+    if (name == #h) return [this] { h(); };
+    HANDLER(Timer1Timer) HANDLER(FormCreate) HANDLER(N3Click) HANDLER(N4Click) HANDLER(N7Click)
+    HANDLER(Delete1Click) HANDLER(N10Click) HANDLER(FormDestroy) HANDLER(N11Click)
+    HANDLER(Image1Click) HANDLER(ListViewClick) HANDLER(N14Click) HANDLER(N15Click)
+    HANDLER(modeAClick) HANDLER(modeBClick) HANDLER(Exit1Click)
+#undef HANDLER
+    return nullptr;
+}
+
+std::function<void(TCloseAction&)> TForm1::FindCloseHandler(const std::string& name) {
+    if (name == "FormClose") return [this](TCloseAction& action) { FormClose(action); };
+    return TForm::FindCloseHandler(name);
+}
+
+std::string TForm1::IniPath() const { return ChangeFileExt(Application->ExeName(), ".ini"); }
+std::string TForm1::ListPath() const { return ChangeFileExt(Application->ExeName(), ".csv"); }
+
+// ---- Native window and tray icon ----
+
+void TForm1::CreateWnd() {
+    TForm::CreateWnd();
+    TrayIconData.cbSize = sizeof(TrayIconRecord);
+    TrayIconData.hWnd = Handle();
+    TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    TrayIconData.uCallbackMessage = WM_TRAYNOTIFY;
+    TrayIconData.hIcon = Application->Icon();
+    std::memcpy(TrayIconData.szTip, InitialTip, sizeof TrayIconData.szTip);
+    NotifyTray(TrayAdd, TrayIconData);
+}
+
+void TForm1::DestroyWnd() {
+    NotifyTray(TrayDelete, TrayIconData);
+    TForm::DestroyWnd();
+}
+
+void TForm1::FormDestroy() { NotifyTray(TrayDelete, TrayIconData); }
+
+LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_TRAYNOTIFY) {
+        WMTrayNotify(lp);
+        return 0;
+    }
+    if (msg == TaskbarCreatedMessage()) {
+        // A restarted taskbar has forgotten our icon; without it wallpaper
+        // mode and a hidden window could not be reached again.
+        NotifyTray(TrayAdd, TrayIconData);
+        return 0;
+    }
+    if (msg == WM_ENDSESSION && wp) {
+        // Windows is ending the session: keep what was registered since the
+        // start. No box can be shown now, so a failed write is dropped.
+        try {
+            SettingsWrite();
+            ListWrite();
+        } catch (const std::exception&) {
+        }
+        return 0;
+    }
+    return TForm::WndProc(msg, wp, lp);
+}
+
+void TForm1::WMTrayNotify(LPARAM m) {
+    if (m == WM_LBUTTONDBLCLK && modeA.Checked()) SetVisible(true);
+    if (m == WM_RBUTTONDOWN && PopupMenu && PopupMenu->AutoPopup()) {
+        POINT pt{};
+        GetCursorPos(&pt);
+        SetForegroundWindow(Application->Handle());
+        Application->ProcessMessages();
+        PopupMenu1.Popup(pt.x, pt.y);
+    }
+}
+
+void TForm1::RefreshTip() {
+    std::string tip = TrayTipText(LineAt(Photo.Text(), CurrentIndex));
+    std::memset(TrayIconData.szTip, 0, sizeof TrayIconData.szTip);
+    std::memcpy(TrayIconData.szTip, tip.data(), std::min(tip.size(), kMaxTipBytes));
+    NotifyTray(TrayModify, TrayIconData);
+}
+
+// ---- Creation and close ----
+
+void TForm1::FormCreate() {
+    SettingsPhase();
+    PhotoListPhase();
+    Timer1.SetInterval(100);
+}
+
+void TForm1::SettingsPhase() {
+    TIniFile ini(IniPath());
+    MainSettings s = ReadMainSettings(ini);
+    SetTop(s.top);
+    SetLeft(s.left);
+    SetClientWidth(s.clientWidth);
+    SetClientHeight(s.clientHeight);
+    CurrentIndex = s.currentIndex;
+    ApplyOpacity(s.alp);
+    SlideInterval = s.interval;
+    SizePolicy = s.pos;
+    if (s.modeA) modeA.SetChecked(true);
+    else modeB.SetChecked(true);
+    if (s.border) N4.SetChecked(false);
+    if (s.topMost) N3.SetChecked(false);
+    if (s.hideOnClick) N14.SetChecked(true);
+    N4Click();
+    N3Click();
+}
+
+void TForm1::PhotoListPhase() {
+    std::string path = ListPath();
+    if (CanOpenForRead(path)) {
+        std::vector<unsigned char> bytes = ReadWholeFile(path);
+        Photo.SetText(NormaliseLineBreaks(std::string(bytes.begin(), bytes.end())));
+    }
+    if (LineCount(Photo.Text()) <= 0 &&
+        MessageDlg(kFirstRunPrompt, mtInformation, mbYesNo) == mrYes)
+        N7Click();
+}
+
+void TForm1::FormClose(TCloseAction&) {
+    SettingsWrite();
+    ListWrite();
+}
+
+void TForm1::SettingsWrite() {
+    TIniFile ini(IniPath());
+    MainSettings s{Top(),        Left(),        ClientWidth(),      ClientHeight(),
+                   CurrentIndex, CurrentOpacity(), SlideInterval,  SizePolicy,
+                   modeA.Checked(), N4.Checked(), N3.Checked(),   N14.Checked()};
+    // Before the options window exists (a close during a start-up box) its
+    // keys are left as they are.
+    OptionWindowPlacement placement{};
+    const OptionWindowPlacement* where = nullptr;
+    if (option) {
+        placement = {option->Top(), option->Left(), option->Width(), option->Height()};
+        where = &placement;
+    }
+    WriteSettings(ini, s, where);
+}
+
+void TForm1::ListWrite() { WriteWholeFile(ListPath(), Photo.Text()); }
+
+void TForm1::Exit1Click() { Close(); }
+
+void TForm1::N11Click() {
+    if (MessageDlg(VersionBoxText(kHomepage), mtInformation, mbYesNo) == mrYes)
+        ShellOpen(Handle(), kHomepage);
+}
+
+// ---- Photo list commands ----
+
+void TForm1::N7Click() {
+    Timer1.SetInterval(0);
+    if (OpenDialog1.Execute()) {
+        std::string text = Photo.Text();
+        for (const std::string& file : OpenDialog1.Files()) text += file + "\r\n";
+        Photo.SetText(text);
+    }
+    Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+}
+
+// Removes the entry a box asked about, even if the list changed while the box
+// was open: at its old place if it is still there, else where it moved to.
+void TForm1::RemoveNamedEntry(int index, const std::string& entry, bool wasInList) {
+    std::string text = Photo.Text();
+    if (!wasInList) return;
+    if (LineAt(text, index) != entry) {
+        int n = LineCount(text);
+        index = -1;
+        for (int i = 0; i < n && index < 0; ++i)
+            if (LineAt(text, i) == entry) index = i;
+        if (index < 0) return;
+    }
+    DeleteLine(text, index);
+    Photo.SetText(text);
+}
+
+void TForm1::Delete1Click() {
+    ListView.SetChecked(false);
+    Photo.SetVisible(false);
+    Timer1.SetInterval(0);
+    int index = CurrentIndex;
+    std::string text = Photo.Text();
+    std::string entry = LineAt(text, index);
+    bool inList = index >= 0 && index < LineCount(text);
+    if (MessageDlg("今見ている画像「" + entry + "」を\r\n表示しないようにしますか？", mtInformation, mbYesNo) ==
+        mrYes) {
+        RemoveNamedEntry(index, entry, inList);
+        CurrentIndex = 0;
+    }
+    Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+}
+
+void TForm1::ListViewClick() {
+    if (modeB.Checked()) {
+        MessageDlg("壁紙チェンジャーモードでは利用できません。", mtInformation, mbOK);
+        return;
+    }
+    if (Photo.Visible()) {
+        ListView.SetChecked(false);
+        Photo.SetVisible(false);
+    } else {
+        ListView.SetChecked(true);
+        Photo.SetVisible(true);
+        Photo.SetWidth(ClientWidth());
+    }
+}
+
+// ---- Slideshow ----
+
+void TForm1::Timer1Timer() {
+    // A step waiting in its box holds the slideshow: ticks, "次を表示" and
+    // "ウィンドウ" start no second step meanwhile.
+    if (stepRunning_) return;
+    FlagScope running(stepRunning_);
+
+    Timer1.SetInterval(0);
+    if (modeB.Checked()) modeBClick();
+    int n = LineCount(Photo.Text());
+    if (n > 0) {
+        CurrentIndex = AdvanceIndex(CurrentIndex, n);
+        TJPEGImage jpeg;
+        TBitmap bitmap;
+        std::string path = LineAt(Photo.Text(), CurrentIndex);
+        if (!CanOpenForRead(path)) {
+            int index = CurrentIndex;
+            if (MessageDlg(path + "というファイルは存在しません。リストから削除しますか？", mtInformation,
+                           mbYesNo) == mrYes)
+                RemoveNamedEntry(index, path, true);
+        } else if (modeA.Checked()) {
+            Image1.SetStretch(false);
+            jpeg.LoadFromFile(path);
+            ClientSize fit = FitClient(SizePolicy, jpeg.Width(), jpeg.Height(),
+                                       {ClientWidth(), ClientHeight()});
+            if (SizePolicy == "tate") SetClientWidth(fit.width);
+            else SetClientHeight(fit.height);
+            if (Photo.Visible()) ListViewClick();
+            Image1.SetPicture(jpeg.Picture());
+            Image1.SetStretch(true);
+        } else {
+            std::string file = WindowsDirectory() + kWallpaperFile;
+            jpeg.LoadFromFile(path);
+            bitmap.Assign(jpeg);
+            bitmap.SaveToFile(file);
+            bitmap = TBitmap();
+            jpeg = TJPEGImage();
+            SetDesktopWallpaper(file);
+        }
+    }
+    RefreshTip();
+    Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+}
+
+void TForm1::N10Click() {
+    Timer1.SetInterval(0);
+    ListView.SetChecked(false);
+    Photo.SetVisible(false);
+    Timer1Timer();
+    Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+}
+
+void TForm1::modeAClick() {
+    modeA.SetChecked(true);
+    modeB.SetChecked(false);
+    winoption.SetVisible(true);
+    SetVisible(true);
+    Timer1Timer();
+    if (option) option->winOption.SetVisible(true);
+}
+
+void TForm1::modeBClick() {
+    if (Photo.Visible()) ListViewClick();
+    modeA.SetChecked(false);
+    modeB.SetChecked(true);
+    winoption.SetVisible(false);
+    SetVisible(false);
+    if (option) option->winOption.SetVisible(false);
+}
+
+// ---- Window appearance ----
+
+void TForm1::N4Click() {
+    if (N4.Checked()) {
+        N4.SetChecked(false);
+        SetBorderStyle(bsNone);
+    } else {
+        N4.SetChecked(true);
+        SetBorderStyle(bsSizeToolWin);
+    }
+    N3.SetChecked(!N3.Checked());
+    N3Click();
+}
+
+void TForm1::N3Click() {
+    if (N3.Checked()) {
+        N3.SetChecked(false);
+        SetFormStyle(fsNormal);
+        SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    } else {
+        N3.SetChecked(true);
+        SetFormStyle(fsStayOnTop);
+        SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    }
+}
+
+void TForm1::N14Click() {
+    if (N14.Checked()) {
+        N14.SetChecked(false);
+    } else {
+        N14.SetChecked(true);
+        MessageDlg(kHideOnClickHelp, mtInformation, mbOK);
+    }
+    if (Photo.Visible()) ListViewClick();
+}
+
+void TForm1::Image1Click() {
+    if (N14.Checked()) SetVisible(false);
+}
+
+void TForm1::ApplyOpacity(int value) {
+    Opacity o = ApplyOpacityRule({AlphaBlend(), AlphaBlendValue()}, value);
+    SetAlphaBlend(o.blend);
+    SetAlphaBlendValue(o.value);
+}
+
+int TForm1::CurrentOpacity() const {
+    return lf::CurrentOpacity({AlphaBlend(), AlphaBlendValue()});
+}
+
+// ---- Options window ----
+
+void TForm1::N15Click() {
+    // Before the options window exists (during a start-up box) there is
+    // nothing to show yet.
+    if (!option) return;
+    option->AlphaBar.SetPosition(CurrentOpacity());
+    option->TimerBar.SetPosition(SlideInterval);
+    option->LabelInt.SetCaption(IntervalCaption(SlideInterval));
+    option->Show();
+    if (SizePolicy == "tate") option->Postion1.SetChecked(true);
+    else option->Postion2.SetChecked(true);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The photo window: the slideshow, the tray icon and every menu command.
+#include <string>
+
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+#include "platform/Shell.h"
+
+class TForm1 : public lf::TForm {
+public:
+    TForm1();
+    const char* ClassName() const override { return "TForm1"; }
+
+    // Components, as the layout names them.
+    lf::TImage Image1;
+    lf::TOpenDialog OpenDialog1;
+    lf::TTimer Timer1;
+    lf::TPopupMenu PopupMenu1;
+    lf::TMenuItem N2, N3, N4, Exit1;
+    lf::TMemo Photo;
+    lf::TMenuItem N5, N7, Delete1, N10, N11, ListView, N14, N15, winoption, N8, modeA, modeB;
+
+    // Handlers.
+    void Timer1Timer();
+    void FormCreate();
+    void FormClose(lf::TCloseAction& action);
+    void N3Click();
+    void N4Click();
+    void N7Click();
+    void Delete1Click();
+    void N10Click();
+    void FormDestroy();
+    void N11Click();
+    void Image1Click();
+    void ListViewClick();
+    void N14Click();
+    void N15Click();
+    void modeAClick();
+    void modeBClick();
+    void Exit1Click();
+
+    // The opacity rule and the current opacity value, on the 255 scale.
+    void ApplyOpacity(int value);
+    int CurrentOpacity() const;
+
+    // State the options window writes into.
+    int CurrentIndex = 0;
+    lf::TrayIconRecord TrayIconData{};
+    int SlideInterval = 0;
+    std::string SizePolicy;
+
+protected:
+    void CreateWnd() override;
+    void DestroyWnd() override;
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    lf::TComponent* FindField(const std::string& name) override;
+    lf::TNotifyEvent FindHandler(const std::string& name) override;
+    std::function<void(lf::TCloseAction&)> FindCloseHandler(const std::string& name) override;
+
+private:
+    void WMTrayNotify(LPARAM m);
+    void SettingsPhase();
+    void PhotoListPhase();
+    void SettingsWrite();
+    void ListWrite();
+    void RefreshTip();
+    void RemoveNamedEntry(int index, const std::string& entry, bool wasInList);
+    std::string IniPath() const;
+    std::string ListPath() const;
+
+    bool stepRunning_ = false;
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,33 @@
+#pragma once
+// The options window: opacity, interval and the kept side. It holds no state
+// of its own; its handlers write into the main window.
+#include "platform/Controls.h"
+#include "platform/Forms.h"
+
+class Toption : public lf::TForm {
+public:
+    Toption();
+    const char* ClassName() const override { return "Toption"; }
+
+    lf::TTrackBar AlphaBar;
+    lf::TLabel Label1;
+    lf::TTrackBar TimerBar;
+    lf::TLabel Label2;
+    lf::TGroupBox winOption;
+    lf::TRadioButton Postion2;
+    lf::TRadioButton Postion1;
+    lf::TLabel Label3;
+    lf::TLabel LabelInt;
+
+    void AlphaBarChange();
+    void TimerBarChange();
+    void FormCreate();
+    void Postion1Click();
+    void Postion2Click();
+
+protected:
+    lf::TComponent* FindField(const std::string& name) override;
+    lf::TNotifyEvent FindHandler(const std::string& name) override;
+};
+
+extern Toption* option;

@@ -1,0 +1,385 @@
+#include "platform/Controls.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/error.h"
+#include "core/slideshow.h"
+
+namespace lf {
+
+namespace {
+
+int IntOf(const LayoutValue& v) { return static_cast<int>(v.integer); }
+
+struct DibInfo {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[256];
+};
+
+void DescribeDib(const Dib& dib, DibInfo& info) {
+    info.header = {};
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = dib.width;
+    info.header.biHeight = dib.height;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = static_cast<WORD>(dib.bitsPerPixel);
+    info.header.biCompression = BI_RGB;
+    size_t n = std::min<size_t>(dib.palette.size(), 256);
+    info.header.biClrUsed = static_cast<DWORD>(n);
+    for (size_t i = 0; i < n; ++i) {
+        std::uint32_t c = dib.palette[i];
+        info.colors[i] = {static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16), 0};
+    }
+}
+
+}  // namespace
+
+// ---- TImage ----
+
+bool TImage::SetProperty(const std::string& name, const LayoutValue& v, TForm& form) {
+    if (name == "Proportional") proportional_ = AsBool(v);
+    else if (name == "Stretch") stretch_ = AsBool(v);
+    else if (name == "Center") {
+        // Always drawn from the top-left corner.
+    } else if (name == "OnClick") {
+        OnClick = form.BindHandler(v.text);
+    } else {
+        return TControl::SetProperty(name, v, form);
+    }
+    return true;
+}
+
+void TImage::CreateHandle(HWND parent, HFONT font) {
+    static const bool registered = [] {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = StaticWndProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = "TImage";
+        return RegisterClassExA(&wc) != 0;
+    }();
+    (void)registered;
+    MakeWindow("TImage", 0, 0, "", parent, font);
+}
+
+void TImage::SetStretch(bool on) {
+    if (stretch_ == on) return;
+    stretch_ = on;
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void TImage::SetPicture(std::shared_ptr<const Photo> photo) {
+    photo_ = std::move(photo);
+    full_ = Dib();
+    scaled_ = Dib();
+    decoded_ = false;
+    failed_ = false;
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void TImage::Paint() {
+    PaintScope paint(hwnd_);
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+    int drawnW = 0, drawnH = 0;
+    const Dib* source = nullptr;
+    if (photo_ && !failed_ && photo_->Width() > 0 && photo_->Height() > 0) {
+        if (!decoded_) {
+            try {
+                photo_->Decode(full_);
+                decoded_ = true;
+            } catch (...) {
+                failed_ = true;
+                full_ = Dib();
+                FillRect(paint.dc(), &client, face);
+                throw;
+            }
+        }
+        DrawRect d = ProportionalDrawSize(full_.width, full_.height, client.right, client.bottom,
+                                          stretch_);
+        drawnW = d.width;
+        drawnH = d.height;
+        if (drawnW == full_.width && drawnH == full_.height) {
+            source = &full_;
+        } else if (drawnW > 0 && drawnH > 0) {
+            if (scaled_.width != drawnW || scaled_.height != drawnH)
+                ScaleNearest(full_, drawnW, drawnH, scaled_);
+            source = &scaled_;
+        }
+    }
+    if (source) {
+        DibInfo info;
+        DescribeDib(*source, info);
+        SetDIBitsToDevice(paint.dc(), 0, 0, source->width, source->height, 0, 0, 0, source->height,
+                          source->bits.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    } else {
+        drawnW = drawnH = 0;
+    }
+    RECT right{drawnW, 0, client.right, client.bottom};
+    RECT below{0, drawnH, drawnW, client.bottom};
+    if (right.left < right.right) FillRect(paint.dc(), &right, face);
+    if (below.top < below.bottom) FillRect(paint.dc(), &below, face);
+}
+
+LRESULT CALLBACK TImage::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<TImage*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (!self || self->hwnd_ != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);
+    try {
+        switch (msg) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            self->Paint();
+            return 0;
+        case WM_SIZE:
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            self->pressed_ = true;
+            SetCapture(hwnd);
+            return 0;
+        case WM_LBUTTONUP: {
+            bool was = self->pressed_;
+            self->pressed_ = false;
+            if (GetCapture() == hwnd) ReleaseCapture();
+            POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+            RECT r;
+            GetClientRect(hwnd, &r);
+            if (was && PtInRect(&r, pt) && self->OnClick) self->OnClick();
+            return 0;
+        }
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+// ---- TMemo ----
+
+bool TMemo::SetProperty(const std::string& name, const LayoutValue& v, TForm& form) {
+    if (name == "WordWrap") wordWrap_ = AsBool(v);
+    else return TControl::SetProperty(name, v, form);
+    return true;
+}
+
+void TMemo::CreateHandle(HWND parent, HFONT font) {
+    DWORD style = WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_NOHIDESEL;
+    if (!wordWrap_) style |= ES_AUTOHSCROLL;
+    setting_ = true;
+    MakeWindow("Edit", style, WS_EX_CLIENTEDGE, "", parent, font);
+    SendMessageA(hwnd_, EM_SETLIMITTEXT, 0, 0);
+    SetWindowTextA(hwnd_, text_.c_str());
+    setting_ = false;
+}
+
+void TMemo::Command(WORD code) {
+    if (code == EN_CHANGE && !setting_) edited_ = true;
+}
+
+void TMemo::SaveState() { text_ = Text(); edited_ = false; }
+
+std::string TMemo::Text() const {
+    if (!hwnd_ || !edited_) return text_;
+    int n = GetWindowTextLengthA(hwnd_);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    n = GetWindowTextA(hwnd_, &s[0], n + 1);
+    s.resize(static_cast<size_t>(std::max(n, 0)));
+    return s;
+}
+
+void TMemo::SetText(const std::string& text) {
+    if (Text() == text) return;
+    text_ = text;
+    edited_ = false;
+    if (hwnd_) {
+        setting_ = true;
+        SetWindowTextA(hwnd_, text_.c_str());
+        setting_ = false;
+    }
+}
+
+// ---- TLabel ----
+
+bool TLabel::SetProperty(const std::string& name, const LayoutValue& v, TForm& form) {
+    if (name == "Caption") caption_ = v.text;
+    else return TControl::SetProperty(name, v, form);
+    return true;
+}
+
+void TLabel::CreateHandle(HWND parent, HFONT font) {
+    MakeWindow("Static", SS_LEFT | SS_NOPREFIX, 0, caption_, parent, font);
+    SetCaption(caption_);
+}
+
+// Sized to its text, as an auto-sized label is.
+void TLabel::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    if (!hwnd_) return;
+    SetWindowTextA(hwnd_, caption_.c_str());
+    HDC dc = GetDC(hwnd_);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd_, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, caption_.c_str(), static_cast<int>(caption_.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    SetBounds(left_, top_, size.cx, std::max<int>(height_, size.cy));
+}
+
+// ---- TGroupBox, TRadioButton ----
+
+bool TGroupBox::SetProperty(const std::string& name, const LayoutValue& v, TForm& form) {
+    if (name == "Caption") caption_ = v.text;
+    else return TControl::SetProperty(name, v, form);
+    return true;
+}
+
+void TGroupBox::AddChild(TComponent& child) {
+    auto* radio = dynamic_cast<TRadioButton*>(&child);
+    if (!radio) TControl::AddChild(child);
+    radio->SetOffset(left_, top_);
+    radio->firstInGroup_ = members_.empty();
+    radio->SetGroup(this, &members_);
+    members_.push_back(radio);
+}
+
+void TGroupBox::CreateHandle(HWND parent, HFONT font) {
+    MakeWindow("Button", BS_GROUPBOX, 0, caption_, parent, font);
+}
+
+void TGroupBox::SetVisible(bool visible) {
+    TControl::SetVisible(visible);
+    for (TRadioButton* r : members_) r->SetVisible(visible);
+}
+
+bool TRadioButton::SetProperty(const std::string& name, const LayoutValue& v, TForm& form) {
+    if (name == "Caption") caption_ = v.text;
+    else if (name == "Checked") checked_ = AsBool(v);
+    else if (name == "TabStop") tabStop_ = AsBool(v);
+    else if (name == "OnClick") OnClick = form.BindHandler(v.text);
+    else return TControl::SetProperty(name, v, form);
+    return true;
+}
+
+void TRadioButton::CreateHandle(HWND parent, HFONT font) {
+    DWORD style = BS_AUTORADIOBUTTON | WS_TABSTOP;
+    if (firstInGroup_) style |= WS_GROUP;
+    MakeWindow("Button", style, 0, caption_, parent, font);
+    Sync();
+}
+
+void TRadioButton::Sync() {
+    if (hwnd_) SendMessageA(hwnd_, BM_SETCHECK, checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TRadioButton::SetChecked(bool checked) {
+    if (checked_ == checked) return;
+    checked_ = checked;
+    Sync();
+    if (!checked) return;
+    if (siblings_)
+        for (TRadioButton* other : *siblings_)
+            if (other != this && other->checked_) {
+                other->checked_ = false;
+                other->Sync();
+            }
+    if (OnClick) OnClick();
+}
+
+// A click on the checked button does nothing; on the other one it checks it.
+void TRadioButton::Command(WORD code) {
+    if (code == BN_CLICKED) {
+        if (checked_) Sync();
+        else SetChecked(true);
+    }
+}
+
+// ---- TTrackBar ----
+
+bool TTrackBar::SetProperty(const std::string& name, const LayoutValue& v, TForm& form) {
+    if (name == "Min") min_ = IntOf(v);
+    else if (name == "Max") max_ = IntOf(v);
+    else if (name == "Position") position_ = IntOf(v);
+    else if (name == "Frequency") frequency_ = IntOf(v);
+    else if (name == "LineSize") lineSize_ = IntOf(v);
+    else if (name == "PageSize") pageSize_ = IntOf(v);
+    else if (name == "OnChange") OnChange = form.BindHandler(v.text);
+    else if (name == "Orientation" || name == "TickMarks" || name == "TickStyle" ||
+             name == "SelStart" || name == "SelEnd") {
+        // Horizontal, ticks below drawn automatically, no selection: the only
+        // kind the forms use.
+    } else {
+        return TControl::SetProperty(name, v, form);
+    }
+    return true;
+}
+
+void TTrackBar::CreateHandle(HWND parent, HFONT font) {
+    MakeWindow(TRACKBAR_CLASSA, TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS | WS_TABSTOP, 0, "", parent, font);
+    SendMessageA(hwnd_, TBM_SETRANGEMIN, FALSE, min_);
+    SendMessageA(hwnd_, TBM_SETRANGEMAX, FALSE, max_);
+    SendMessageA(hwnd_, TBM_SETTICFREQ, frequency_, 0);
+    SendMessageA(hwnd_, TBM_SETLINESIZE, 0, lineSize_);
+    SendMessageA(hwnd_, TBM_SETPAGESIZE, 0, pageSize_);
+    SendMessageA(hwnd_, TBM_SETPOS, TRUE, position_);
+}
+
+void TTrackBar::SetPosition(int position) {
+    position = std::clamp(position, min_, max_);
+    if (position == position_) return;
+    position_ = position;
+    if (hwnd_) SendMessageA(hwnd_, TBM_SETPOS, TRUE, position_);
+    if (OnChange) OnChange();
+}
+
+// Every notification of a user's move reports the position it shows.
+void TTrackBar::Scroll(WORD) {
+    if (hwnd_) position_ = static_cast<int>(SendMessageA(hwnd_, TBM_GETPOS, 0, 0));
+    if (OnChange) OnChange();
+}
+
+// ---- TTimer ----
+
+TTimer::~TTimer() {
+    if (id_ && Application) Application->RemoveTimer(id_);
+}
+
+bool TTimer::SetProperty(const std::string& name, const LayoutValue& v, TForm& form) {
+    if (name == "Interval") interval_ = static_cast<unsigned>(v.integer);
+    else if (name == "Enabled") enabled_ = AsBool(v);
+    else if (name == "OnTimer") OnTimer = form.BindHandler(v.text);
+    else return false;
+    Update();
+    return true;
+}
+
+void TTimer::SetInterval(unsigned ms) {
+    if (ms == interval_) return;
+    interval_ = ms;
+    Update();
+}
+
+void TTimer::Update() {
+    if (!id_) id_ = Application->AddTimer(this);
+    KillTimer(Application->Handle(), id_);
+    if (enabled_ && interval_ != 0 && OnTimer) {
+        if (!SetTimer(Application->Handle(), id_, interval_, nullptr))
+            Raise("タイマーを取得できません");
+    }
+}
+
+void TTimer::Tick() {
+    if (OnTimer) OnTimer();
+}
+
+}  // namespace lf

@@ -1,0 +1,162 @@
+#pragma once
+// The child controls and the timer the two forms use. Each is its HWND plus
+// the few properties the forms read back.
+#include <memory>
+#include <string>
+
+#include "platform/Forms.h"
+#include "platform/image/picture.h"
+
+namespace lf {
+
+// The photo: drawn proportionally from the top-left corner, scaled without
+// smoothing. Pixels are decoded at the first paint, and the scaled copy is
+// kept so an unchanged repaint only copies it to the screen.
+class TImage : public TControl {
+public:
+    const char* ClassName() const override { return "TImage"; }
+    bool SetProperty(const std::string& name, const LayoutValue& value, TForm& form) override;
+    void CreateHandle(HWND parent, HFONT font) override;
+
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool on);
+    // Takes the photo (its bytes are shared, not copied) and repaints.
+    void SetPicture(std::shared_ptr<const Photo> photo);
+
+    TNotifyEvent OnClick;
+
+private:
+    static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    void Paint();
+
+    bool stretch_ = false;
+    bool proportional_ = false;
+    bool pressed_ = false;
+    std::shared_ptr<const Photo> photo_;
+    Dib full_;          // decoded pixels of photo_
+    bool decoded_ = false;
+    bool failed_ = false;  // a decoder error is reported once, not at every paint
+    Dib scaled_;        // full_ at the drawn size
+};
+
+// Multi-line edit holding the photo list. Its text lives here while the
+// native window is away.
+class TMemo : public TControl {
+public:
+    const char* ClassName() const override { return "TMemo"; }
+    bool SetProperty(const std::string& name, const LayoutValue& value, TForm& form) override;
+    void CreateHandle(HWND parent, HFONT font) override;
+    void SaveState() override;
+    void Command(WORD code) override;
+
+    std::string Text() const;
+    void SetText(const std::string& text);
+
+private:
+    // The text is kept here byte for byte; it is read back from the edit
+    // control only after the user has typed in it, since the control would
+    // not keep bytes that are no valid ANSI text.
+    std::string text_;
+    bool edited_ = false;
+    bool setting_ = false;
+    bool wordWrap_ = true;
+};
+
+class TLabel : public TControl {
+public:
+    const char* ClassName() const override { return "TLabel"; }
+    bool SetProperty(const std::string& name, const LayoutValue& value, TForm& form) override;
+    void CreateHandle(HWND parent, HFONT font) override;
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+
+private:
+    std::string caption_;
+};
+
+class TRadioButton;
+
+class TGroupBox : public TControl {
+public:
+    const char* ClassName() const override { return "TGroupBox"; }
+    bool SetProperty(const std::string& name, const LayoutValue& value, TForm& form) override;
+    void AddChild(TComponent& child) override;
+    void CreateHandle(HWND parent, HFONT font) override;
+    void SetVisible(bool visible) override;
+
+private:
+    std::string caption_;
+    std::vector<TRadioButton*> members_;
+};
+
+class TRadioButton : public TControl {
+public:
+    const char* ClassName() const override { return "TRadioButton"; }
+    bool SetProperty(const std::string& name, const LayoutValue& value, TForm& form) override;
+    void CreateHandle(HWND parent, HFONT font) override;
+    void Command(WORD code) override;
+
+    bool Checked() const { return checked_; }
+    // Checking an unchecked button clears its siblings and runs OnClick;
+    // checking a checked one does nothing.
+    void SetChecked(bool checked);
+    void SetGroup(TGroupBox* group, std::vector<TRadioButton*>* siblings) {
+        group_ = group;
+        siblings_ = siblings;
+    }
+
+    TNotifyEvent OnClick;
+
+private:
+    void Sync();
+    std::string caption_;
+    bool checked_ = false;
+    bool tabStop_ = false;
+    bool firstInGroup_ = false;
+    TGroupBox* group_ = nullptr;
+    std::vector<TRadioButton*>* siblings_ = nullptr;
+    friend class TGroupBox;
+};
+
+class TTrackBar : public TControl {
+public:
+    const char* ClassName() const override { return "TTrackBar"; }
+    bool SetProperty(const std::string& name, const LayoutValue& value, TForm& form) override;
+    void CreateHandle(HWND parent, HFONT font) override;
+    void Scroll(WORD code) override;
+
+    int Position() const { return position_; }
+    // Clamped to Min..Max; OnChange runs only when the position changes.
+    void SetPosition(int position);
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+
+    TNotifyEvent OnChange;
+
+private:
+    int min_ = 0, max_ = 10, position_ = 0;
+    int frequency_ = 1, lineSize_ = 1, pageSize_ = 2;
+};
+
+class TTimer : public TComponent {
+public:
+    ~TTimer() override;
+    const char* ClassName() const override { return "TTimer"; }
+    bool SetProperty(const std::string& name, const LayoutValue& value, TForm& form) override;
+
+    unsigned Interval() const { return interval_; }
+    // 0 stops it; a different non-zero value starts a new countdown; the same
+    // value changes nothing.
+    void SetInterval(unsigned ms);
+    void Tick();
+
+    TNotifyEvent OnTimer;
+
+private:
+    void Update();
+    unsigned interval_ = 1000;
+    bool enabled_ = true;
+    UINT_PTR id_ = 0;
+};
+
+}  // namespace lf

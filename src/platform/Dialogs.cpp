@@ -1,0 +1,252 @@
+#include "platform/Dialogs.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/cp932.h"
+#include "core/error.h"
+#include "core/messages.h"
+#include "core/photo_list.h"
+
+namespace lf {
+
+namespace {
+
+// An in-memory DLGTEMPLATE; the children are laid out in pixels at
+// WM_INITDIALOG once the font is known.
+class DialogTemplate {
+public:
+    DialogTemplate(DWORD style, const std::wstring& caption, WORD points, const std::wstring& font) {
+        Add<DWORD>(style);
+        Add<DWORD>(0);
+        countAt_ = data_.size();
+        Add<WORD>(0);
+        for (int i = 0; i < 4; ++i) Add<short>(0);
+        Add<WORD>(0);  // no menu
+        Add<WORD>(0);  // standard class
+        AddText(caption);
+        Add<WORD>(points);
+        AddText(font);
+    }
+
+    void Item(DWORD style, WORD id, WORD atom, const std::wstring& text) {
+        while (data_.size() % 4) data_.push_back(0);
+        Add<DWORD>(style | WS_CHILD | WS_VISIBLE);
+        Add<DWORD>(0);
+        for (int i = 0; i < 4; ++i) Add<short>(0);
+        Add<WORD>(id);
+        Add<WORD>(0xFFFF);
+        Add<WORD>(atom);
+        AddText(text);
+        Add<WORD>(0);
+        WORD count;
+        std::memcpy(&count, &data_[countAt_], sizeof count);
+        ++count;
+        std::memcpy(&data_[countAt_], &count, sizeof count);
+    }
+
+    const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(data_.data()); }
+
+private:
+    template <class T>
+    void Add(T v) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&v);
+        data_.insert(data_.end(), p, p + sizeof v);
+    }
+    void AddText(const std::wstring& s) {
+        for (wchar_t c : s) Add<WORD>(static_cast<WORD>(c));
+        Add<WORD>(0);
+    }
+
+    std::vector<unsigned char> data_;
+    size_t countAt_ = 0;
+};
+
+constexpr WORD kButtonAtom = 0x0080;
+constexpr WORD kStaticAtom = 0x0082;
+
+struct BoxState {
+    std::string text;
+    LPCSTR icon;
+    std::vector<int> buttons;  // ids, left to right; the first is the default
+    int escape;
+};
+
+void LayOut(HWND dlg, const BoxState& box) {
+    HWND textWnd = GetDlgItem(dlg, kBoxTextId);
+    HDC dc = GetDC(textWnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(dlg, WM_GETFONT, 0, 0)));
+    RECT text{0, 0, GetSystemMetrics(SM_CXSCREEN) * 2 / 3, 0};
+    DrawTextA(dc, box.text.c_str(), static_cast<int>(box.text.size()), &text,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    int buttonW = 75;
+    for (int id : box.buttons) {
+        char caption[64] = {};
+        GetDlgItemTextA(dlg, id, caption, sizeof caption);
+        SIZE s{};
+        GetTextExtentPoint32A(dc, caption, static_cast<int>(std::strlen(caption)), &s);
+        buttonW = std::max<int>(buttonW, s.cx + 24);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(textWnd, dc);
+
+    const int margin = 12, icon = 32, gap = 8, buttonH = std::max<int>(25, tm.tmHeight + 10);
+    int textX = margin + icon + margin;
+    int textH = std::max<int>(text.bottom, icon);
+    int buttonsW = static_cast<int>(box.buttons.size()) * buttonW +
+                   static_cast<int>(box.buttons.size() - 1) * gap;
+    int clientW = std::max<int>(textX + text.right + margin, buttonsW + 2 * margin);
+    int clientH = margin + textH + margin + buttonH + margin;
+
+    SetWindowPos(GetDlgItem(dlg, kBoxIconId), nullptr, margin, margin, icon, icon, SWP_NOZORDER);
+    SetWindowPos(textWnd, nullptr, textX, margin + (textH - text.bottom) / 2, text.right, text.bottom,
+                 SWP_NOZORDER);
+    int x = (clientW - buttonsW) / 2, y = margin + textH + margin;
+    for (int id : box.buttons) {
+        SetWindowPos(GetDlgItem(dlg, id), nullptr, x, y, buttonW, buttonH, SWP_NOZORDER);
+        x += buttonW + gap;
+    }
+
+    RECT outer{0, 0, clientW, clientH};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongA(dlg, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(dlg, GWL_EXSTYLE)));
+    int w = outer.right - outer.left, h = outer.bottom - outer.top;
+    SetWindowPos(dlg, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, SWP_NOZORDER);
+}
+
+INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* box = reinterpret_cast<BoxState*>(GetWindowLongPtrA(dlg, DWLP_USER));
+    switch (msg) {
+    case WM_INITDIALOG: {
+        box = reinterpret_cast<BoxState*>(lp);
+        SetWindowLongPtrA(dlg, DWLP_USER, lp);
+        SetDlgItemTextA(dlg, kBoxTextId, box->text.c_str());
+        SendDlgItemMessageA(dlg, kBoxIconId, STM_SETICON,
+                            reinterpret_cast<WPARAM>(LoadIconA(nullptr, box->icon)), 0);
+        LayOut(dlg, *box);
+        SetForegroundWindow(dlg);
+        SetFocus(GetDlgItem(dlg, box->buttons.front()));
+        return FALSE;
+    }
+    case WM_COMMAND: {
+        int id = LOWORD(wp);
+        if (id == IDCANCEL) id = box->escape;
+        if (std::find(box->buttons.begin(), box->buttons.end(), id) != box->buttons.end())
+            EndDialog(dlg, id);
+        return TRUE;
+    }
+    case WM_CLOSE:
+        EndDialog(dlg, box->escape);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+int ShowBox(const std::string& caption, const std::string& text, LPCSTR icon,
+            std::vector<std::pair<int, std::string>> buttons, int escape) {
+    DialogTemplate t(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, Widen(caption), 9,
+                     Widen("ＭＳ Ｐゴシック"));
+    t.Item(SS_ICON, kBoxIconId, kStaticAtom, L"");
+    t.Item(SS_LEFT | SS_NOPREFIX, kBoxTextId, kStaticAtom, L"");
+    BoxState box{text, icon, {}, escape};
+    bool first = true;
+    for (auto& b : buttons) {
+        t.Item(WS_TABSTOP | (first ? BS_DEFPUSHBUTTON | WS_GROUP : BS_PUSHBUTTON),
+               static_cast<WORD>(b.first), kButtonAtom, Widen(b.second));
+        box.buttons.push_back(b.first);
+        first = false;
+    }
+    Application->NormalizeTopMosts();
+    INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleA(nullptr), t.Get(), Application->Handle(),
+                                             BoxProc, reinterpret_cast<LPARAM>(&box));
+    Application->RestoreTopMosts();
+    if (result <= 0) return escape;  // the box could not be shown, or the program is ending
+    return static_cast<int>(result);
+}
+
+}  // namespace
+
+int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, int /*helpContext*/) {
+    LPCSTR icon = type == mtError ? IDI_HAND : IDI_ASTERISK;
+    std::string caption = type == mtError ? "エラー" : "情報";
+    if (buttons == mbYesNo)
+        return ShowBox(caption, text, icon, {{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}}, IDNO);
+    return ShowBox(caption, text, icon, {{IDOK, "OK"}}, IDOK);
+}
+
+void ShowErrorBox(const std::string& message) {
+    ShowBox(Application->Title(), ErrorBoxText(message), IDI_HAND, {{IDOK, "OK"}}, IDOK);
+}
+
+// ---- TOpenDialog ----
+
+bool TOpenDialog::SetProperty(const std::string& name, const LayoutValue& v, TForm&) {
+    if (name == "Title") title_ = v.text;
+    else if (name == "Filter") filter_ = v.text;
+    else if (name == "Options") {
+        for (const std::string& o : v.items) {
+            if (o == "ofAllowMultiSelect") multiSelect_ = true;
+            else if (o == "ofHideReadOnly") hideReadOnly_ = true;
+            else if (o == "ofEnableSizing") sizing_ = true;
+            else Raise(Format("layout: option %s is not supported", o.c_str()));
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TOpenDialog::Execute() {
+    // 65519 characters for the names, and the closing zeros.
+    std::vector<char> buffer(65519 + 2, '\0');
+    std::memcpy(buffer.data(), fileName_.data(), std::min(fileName_.size(), buffer.size() - 2));
+    std::string filter = filter_;
+    for (size_t i = 0; i < filter.size(); i += CharLength(filter, i))
+        if (filter[i] == '|') filter[i] = '\0';
+    filter.push_back('\0');
+    filter.push_back('\0');
+
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = Application->Handle();
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = 65519;
+    ofn.lpstrTitle = title_.empty() ? nullptr : title_.c_str();
+    ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR;
+    if (multiSelect_) ofn.Flags |= OFN_ALLOWMULTISELECT;
+    if (hideReadOnly_) ofn.Flags |= OFN_HIDEREADONLY;
+    if (sizing_) ofn.Flags |= OFN_ENABLESIZING;
+
+    Application->NormalizeTopMosts();
+    BOOL ok = GetOpenFileNameA(&ofn);
+    Application->RestoreTopMosts();
+    if (!ok) return false;
+
+    // One name: the full path. Several: the folder, then each name, each
+    // ending with a zero, then one more zero.
+    std::vector<std::string> parts;
+    const char* p = buffer.data();
+    while (*p) {
+        parts.emplace_back(p);
+        p += parts.back().size() + 1;
+    }
+    files_.clear();
+    if (parts.size() <= 1) {
+        if (!parts.empty()) files_.push_back(parts.front());
+    } else {
+        for (size_t i = 1; i < parts.size(); ++i) files_.push_back(SelectedPath(parts[0], parts[i]));
+    }
+    if (!files_.empty()) fileName_ = files_.front();
+    return true;
+}
+
+}  // namespace lf

@@ -1,0 +1,48 @@
+#pragma once
+// Message boxes with the program's own captions and button texts on any
+// Windows language, and the open-file dialog.
+#include <string>
+#include <vector>
+
+#include "platform/Forms.h"
+
+namespace lf {
+
+enum TMsgDlgType { mtInformation, mtError };
+enum TMsgDlgButtons { mbYesNo, mbOK };
+constexpr int mrOK = 1;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+
+// Control ids a reader of the box can rely on.
+constexpr int kBoxTextId = 1000;
+constexpr int kBoxIconId = 1001;
+
+// Modal, centred on the screen, caption "情報". Yes is the default and Esc
+// answers No; in an OK box OK is both.
+int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
+
+// The standard error box: caption = application title, error icon, OK.
+void ShowErrorBox(const std::string& message);
+
+class TOpenDialog : public TComponent {
+public:
+    const char* ClassName() const override { return "TOpenDialog"; }
+    bool SetProperty(const std::string& name, const LayoutValue& value, TForm& form) override;
+
+    // True when the user confirmed a selection; Files() then holds full paths.
+    bool Execute();
+    const std::vector<std::string>& Files() const { return files_; }
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    std::string title_;
+    std::string filter_;
+    bool multiSelect_ = false;
+    bool hideReadOnly_ = false;
+    bool sizing_ = false;
+    std::string fileName_;
+    std::vector<std::string> files_;
+};
+
+}  // namespace lf

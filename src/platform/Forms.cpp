@@ -1,0 +1,610 @@
+#include "platform/Forms.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "core/error.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Menus.h"
+
+namespace lf {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+const char kAppClass[] = "TApplication";
+const char kPopupOwnerClass[] = "TPUtilWindow";
+
+int IntOf(const LayoutValue& v) { return static_cast<int>(v.integer); }
+
+void RegisterClassOnce(const char* name, WNDPROC proc, HBRUSH background) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    if (GetClassInfoExA(instance, name, &wc)) return;
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.hIcon = Application ? Application->Icon() : nullptr;
+    wc.lpszClassName = name;
+    if (!RegisterClassExA(&wc)) Raise(Format("window class %s cannot be registered", name));
+}
+
+}  // namespace
+
+std::wstring Widen(const std::string& ansi, UINT codePage) {
+    if (ansi.empty()) return {};
+    int n = MultiByteToWideChar(codePage, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(codePage, 0, ansi.data(), static_cast<int>(ansi.size()), &out[0], n);
+    return out;
+}
+
+std::string Narrow(const std::wstring& wide, UINT codePage) {
+    if (wide.empty()) return {};
+    int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), &out[0], n,
+                        nullptr, nullptr);
+    return out;
+}
+
+// ---- TComponent, TControl ----
+
+bool TComponent::SetProperty(const std::string&, const LayoutValue&, TForm&) { return false; }
+
+void TComponent::AddChild(TComponent& child) {
+    Raise(Format("%s cannot hold %s", Name.c_str(), child.Name.c_str()));
+}
+
+bool TControl::SetProperty(const std::string& name, const LayoutValue& v, TForm& form) {
+    if (name == "Left") left_ = IntOf(v);
+    else if (name == "Top") top_ = IntOf(v);
+    else if (name == "Width") width_ = IntOf(v);
+    else if (name == "Height") height_ = IntOf(v);
+    else if (name == "Visible") visible_ = AsBool(v);
+    else if (name == "TabOrder" || name == "Ctl3D" || name == "ParentCtl3D" ||
+             name == "BiDiMode" || name == "ParentBiDiMode") {
+        // Creation order is tab order; the rest is the system's look.
+    } else if (name == "Align") {
+        align_ = v.text == "alLeft" ? alLeft : v.text == "alClient" ? alClient : alNone;
+    } else {
+        return TComponent::SetProperty(name, v, form);
+    }
+    return true;
+}
+
+HWND TControl::MakeWindow(const char* cls, DWORD style, DWORD exStyle, const std::string& text,
+                          HWND parent, HFONT font) {
+    style |= WS_CHILD | WS_CLIPSIBLINGS;
+    if (visible_) style |= WS_VISIBLE;
+    hwnd_ = CreateWindowExA(exStyle, cls, text.c_str(), style, left_ + offsetX_, top_ + offsetY_,
+                            width_, height_, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!hwnd_) Raise(Format("%s: window cannot be created", Name.c_str()));
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (font) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return hwnd_;
+}
+
+void TControl::SetVisible(bool visible) {
+    if (visible_ == visible) return;
+    visible_ = visible;
+    if (hwnd_) ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
+    if (owner_ && align_ != alNone) owner_->Realign();
+}
+
+void TControl::SetWidth(int width) {
+    if (width_ == width) return;
+    width_ = width;
+    if (hwnd_) SetWindowPos(hwnd_, nullptr, 0, 0, width_, height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (owner_ && align_ != alNone) owner_->Realign();
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (hwnd_)
+        SetWindowPos(hwnd_, nullptr, left_ + offsetX_, top_ + offsetY_, width_, height_,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// ---- TForm ----
+
+TForm::TForm() = default;
+
+TForm::~TForm() {
+    if (hwnd_) {
+        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+}
+
+bool TForm::SetProperty(const std::string& name, const LayoutValue& v, TForm& form) {
+    if (name == "Left") SetLeft(IntOf(v));
+    else if (name == "Top") SetTop(IntOf(v));
+    else if (name == "Width") SetWidth(IntOf(v));
+    else if (name == "Height") SetHeight(IntOf(v));
+    else if (name == "ClientWidth") SetClientWidth(IntOf(v));
+    else if (name == "ClientHeight") SetClientHeight(IntOf(v));
+    else if (name == "BorderStyle") SetBorderStyle(v.text == "bsNone" ? bsNone : bsSizeToolWin);
+    else if (name == "Caption") caption_ = v.text;
+    else if (name == "Visible") SetVisible(AsBool(v));
+    else if (name == "OnCreate") OnCreate = BindHandler(v.text);
+    else if (name == "OnDestroy") OnDestroy = BindHandler(v.text);
+    else if (name == "OnClose") OnClose = FindCloseHandler(v.text);
+    else if (name == "PopupMenu") {
+        auto* menu = dynamic_cast<TPopupMenu*>(FindField(v.text));
+        if (!menu) Raise(Format("layout: %s is no popup menu", v.text.c_str()));
+        PopupMenu = menu;
+    } else if (name.compare(0, 5, "Font.") == 0 || name == "Color" || name == "Scaled" ||
+               name == "PixelsPerInch" || name == "TextHeight" || name == "OldCreateOrder") {
+        // One font and the button-face colour for every form; the layout
+        // states them for the record.
+    } else {
+        return TComponent::SetProperty(name, v, form);
+    }
+    return true;
+}
+
+TNotifyEvent TForm::BindHandler(const std::string& name) {
+    TNotifyEvent handler = FindHandler(name);
+    if (!handler) Raise(Format("layout: no handler %s", name.c_str()));
+    return handler;
+}
+
+std::function<void(TCloseAction&)> TForm::FindCloseHandler(const std::string& name) {
+    Raise(Format("layout: no close handler %s", name.c_str()));
+}
+
+void TForm::LoadLayout(const char* resourceName) {
+    HRSRC res = FindResourceA(nullptr, resourceName, MAKEINTRESOURCEA(10) /* RT_RCDATA */);
+    HGLOBAL data = res ? LoadResource(nullptr, res) : nullptr;
+    if (!data) Raise(Format("layout %s is missing", resourceName));
+    std::string utf8(static_cast<const char*>(LockResource(data)), SizeofResource(nullptr, res));
+    // The layout is stored as UTF-8; the program's texts are ANSI.
+    LayoutObject root = ParseLayout(Narrow(Widen(utf8, CP_UTF8)));
+    Name = root.name;
+    font_.reset(CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                            DEFAULT_PITCH | FF_DONTCARE, "ＭＳ Ｐゴシック"));
+    LoadObject(root, nullptr);
+    Handle();
+    if (OnCreate) Guard(OnCreate);
+}
+
+void TForm::LoadObject(const LayoutObject& object, TComponent* parent) {
+    TComponent* target = this;
+    if (parent) {
+        target = FindField(object.name);
+        if (!target || object.className != target->ClassName())
+            Raise(Format("layout: %s: %s does not match the form", object.name.c_str(),
+                         object.className.c_str()));
+        target->Name = object.name;
+    }
+    auto* control = dynamic_cast<TControl*>(target);
+    if (control) control->SetOwner(this);
+    for (const LayoutProperty& p : object.properties)
+        if (!target->SetProperty(p.name, p.value, *this))
+            Raise(Format("layout: %s has no property %s", object.name.c_str(), p.name.c_str()));
+    if (parent && parent != this) parent->AddChild(*target);
+    if (control) InsertControl(*control);
+    for (const LayoutObject& child : object.children) LoadObject(child, target);
+}
+
+void TForm::InsertControl(TControl& control) {
+    controls_.push_back(&control);
+    if (hwnd_) {
+        control.CreateHandle(hwnd_, static_cast<HFONT>(font_.get()));
+        Realign();
+    }
+}
+
+DWORD TForm::Style() const {
+    DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    if (borderStyle_ == bsSizeToolWin) style |= WS_CAPTION | WS_THICKFRAME | WS_SYSMENU;
+    return style;
+}
+
+DWORD TForm::ExStyle() const {
+    DWORD ex = 0;
+    if (borderStyle_ == bsSizeToolWin) ex |= WS_EX_TOOLWINDOW;
+    if (formStyle_ == fsStayOnTop) ex |= WS_EX_TOPMOST;
+    if (alphaBlend_) ex |= WS_EX_LAYERED;
+    return ex | WS_EX_CONTROLPARENT;
+}
+
+HWND TForm::Handle() {
+    if (!hwnd_) CreateWnd();
+    return hwnd_;
+}
+
+void TForm::CreateWnd() {
+    RegisterClassOnce(ClassName(), StaticWndProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    HWND created = CreateWindowExA(ExStyle(), ClassName(), caption_.c_str(), Style(), left_, top_,
+                                   width_, height_, Application->Handle(), nullptr,
+                                   GetModuleHandleA(nullptr), this);
+    if (!created) Raise(Format("%s: window cannot be created", Name.c_str()));
+    ApplyAlpha();
+    if (formStyle_ == fsStayOnTop)
+        SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (TControl* c : controls_) c->CreateHandle(hwnd_, static_cast<HFONT>(font_.get()));
+    Realign();
+    if (visible_) ShowWindow(hwnd_, SW_SHOW);
+}
+
+void TForm::DestroyWnd() {
+    if (!hwnd_) return;
+    SaveBounds();
+    for (TControl* c : controls_) c->SaveState();
+    HWND old = hwnd_;
+    SetWindowLongPtrA(old, GWLP_USERDATA, 0);
+    hwnd_ = nullptr;
+    DestroyWindow(old);
+    for (TControl* c : controls_) c->HandleDestroyed();
+}
+
+void TForm::RecreateWnd() {
+    if (!hwnd_) return;
+    DestroyWnd();
+    CreateWnd();
+}
+
+void TForm::Destroy() {
+    if (hwnd_ && visible_) ShowWindow(hwnd_, SW_HIDE);
+    visible_ = false;
+    if (OnDestroy) Guard(OnDestroy);
+    if (hwnd_) {
+        for (TControl* c : controls_) c->SaveState();
+        HWND old = hwnd_;
+        SetWindowLongPtrA(old, GWLP_USERDATA, 0);
+        hwnd_ = nullptr;
+        DestroyWindow(old);
+        for (TControl* c : controls_) c->HandleDestroyed();
+    }
+}
+
+void TForm::SaveBounds() {
+    RECT r;
+    if (hwnd_ && GetWindowRect(hwnd_, &r)) {
+        left_ = r.left;
+        top_ = r.top;
+        width_ = r.right - r.left;
+        height_ = r.bottom - r.top;
+    }
+}
+
+void TForm::ApplyAlpha() {
+    if (!hwnd_) return;
+    LONG ex = GetWindowLongA(hwnd_, GWL_EXSTYLE);
+    if (alphaBlend_) {
+        if (!(ex & WS_EX_LAYERED)) SetWindowLongA(hwnd_, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(hwnd_, 0, alphaValue_, LWA_ALPHA);
+    } else if (ex & WS_EX_LAYERED) {
+        SetWindowLongA(hwnd_, GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+}
+
+void TForm::SetBorderStyle(TBorderStyle style) {
+    if (borderStyle_ == style) return;
+    borderStyle_ = style;
+    RecreateWnd();
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+    if (formStyle_ == style) return;
+    formStyle_ = style;
+    RecreateWnd();
+}
+
+void TForm::SetAlphaBlend(bool on) {
+    if (alphaBlend_ == on) return;
+    alphaBlend_ = on;
+    ApplyAlpha();
+}
+
+void TForm::SetAlphaBlendValue(std::uint8_t value) {
+    if (alphaValue_ == value) return;
+    alphaValue_ = value;
+    ApplyAlpha();
+}
+
+void TForm::SetVisible(bool visible) {
+    if (visible_ == visible) return;
+    visible_ = visible;
+    if (visible) {
+        ShowWindow(Handle(), SW_SHOW);
+        if (formStyle_ == fsStayOnTop)
+            SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    } else if (hwnd_) {
+        ShowWindow(hwnd_, SW_HIDE);
+    }
+}
+
+int TForm::Left() { SaveBounds(); return left_; }
+int TForm::Top() { SaveBounds(); return top_; }
+int TForm::Width() { SaveBounds(); return width_; }
+int TForm::Height() { SaveBounds(); return height_; }
+
+int TForm::ClientWidth() {
+    RECT r;
+    GetClientRect(Handle(), &r);
+    return r.right;
+}
+
+int TForm::ClientHeight() {
+    RECT r;
+    GetClientRect(Handle(), &r);
+    return r.bottom;
+}
+
+void TForm::SetOuterBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (hwnd_) SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetLeft(int v) { SaveBounds(); SetOuterBounds(v, top_, width_, height_); }
+void TForm::SetTop(int v) { SaveBounds(); SetOuterBounds(left_, v, width_, height_); }
+void TForm::SetWidth(int v) { SaveBounds(); SetOuterBounds(left_, top_, v, height_); }
+void TForm::SetHeight(int v) { SaveBounds(); SetOuterBounds(left_, top_, width_, v); }
+
+// The outer size changes by the same amount as the client size; the
+// top-left corner stays.
+void TForm::ResizeClient(int width, int height) {
+    HWND h = Handle();
+    RECT client;
+    GetClientRect(h, &client);
+    SaveBounds();
+    SetOuterBounds(left_, top_, width_ + (width - client.right), height_ + (height - client.bottom));
+}
+
+void TForm::SetClientWidth(int v) { ResizeClient(v, ClientHeight()); }
+void TForm::SetClientHeight(int v) { ResizeClient(ClientWidth(), v); }
+
+void TForm::Close() {
+    TCloseAction action = caHide;
+    if (OnClose) OnClose(action);
+    if (action == caNone) return;
+    // Closing the first form ends the program, also while its creation
+    // handler still runs (a close chosen from the tray during a start-up box).
+    if (Application->MainForm() == this) Application->Terminate();
+    else Hide();
+}
+
+void TForm::Realign() {
+    if (!hwnd_) return;
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    int x = 0;
+    for (TControl* c : controls_)
+        if (c->Align() == alLeft && c->Visible()) {
+            c->SetBounds(x, 0, c->Width(), r.bottom);
+            x += c->Width();
+        }
+    for (TControl* c : controls_)
+        if (c->Align() == alClient) c->SetBounds(x, 0, std::max(0L, r.right - x), r.bottom);
+}
+
+TControl* TForm::ControlOf(HWND child) const {
+    for (TControl* c : controls_)
+        if (c->Handle() == child) return c;
+    return nullptr;
+}
+
+LRESULT TForm::DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
+    return DefWindowProcA(hwnd_, msg, wp, lp);
+}
+
+LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_CLOSE:
+        Close();
+        return 0;
+    case WM_SIZE:
+        Realign();
+        break;
+    case WM_COMMAND:
+        if (TControl* c = ControlOf(reinterpret_cast<HWND>(lp))) {
+            c->Command(HIWORD(wp));
+            return 0;
+        }
+        break;
+    case WM_HSCROLL:
+        if (TControl* c = ControlOf(reinterpret_cast<HWND>(lp))) {
+            c->Scroll(LOWORD(wp));
+            return 0;
+        }
+        break;
+    case WM_CONTEXTMENU: {
+        TControl* c = ControlOf(reinterpret_cast<HWND>(wp));
+        if (PopupMenu && PopupMenu->AutoPopup() && (!c || c->ClassName() != std::string("TMemo"))) {
+            POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+            if (lp == -1) GetCursorPos(&pt);
+            PopupMenu->Popup(pt.x, pt.y);
+            return 0;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return DefaultProc(msg, wp, lp);
+}
+
+LRESULT CALLBACK TForm::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+        form->hwnd_ = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (!form || form->hwnd_ != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);
+    try {
+        return form->WndProc(msg, wp, lp);
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
+        return 0;
+    }
+}
+
+// ---- TApplication ----
+
+// The hidden owner window and the icon exist from the start, before the
+// application is initialised.
+TApplication::TApplication() {
+    Application = this;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    icon_ = LoadIconA(instance, "MAINICON");
+    RegisterClassOnce(kAppClass, StaticWndProc, nullptr);
+    RegisterClassOnce(kPopupOwnerClass, DefWindowProcA, nullptr);
+    hwnd_ = CreateWindowExA(0, kAppClass, "",
+                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                            GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                            nullptr, nullptr, instance, nullptr);
+    popupOwner_ = CreateWindowExA(WS_EX_TOOLWINDOW, kPopupOwnerClass, "", WS_POPUP, 0, 0, 0, 0,
+                                  nullptr, nullptr, instance, nullptr);
+    if (icon_ && hwnd_) {
+        SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+        SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+    }
+}
+
+TApplication::~TApplication() {
+    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) delete *it;
+    forms_.clear();
+    if (popupOwner_) DestroyWindow(popupOwner_);
+    if (hwnd_) DestroyWindow(hwnd_);
+    Application = nullptr;
+}
+
+void TApplication::Initialize() {
+    if (!hwnd_ || !popupOwner_) Raise("the application window cannot be created");
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+}
+
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    if (hwnd_) SetWindowTextA(hwnd_, title_.c_str());
+}
+
+std::string TApplication::ExeName() const {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameA(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    PostQuitMessage(0);
+}
+
+bool TApplication::DispatchOne(MSG& msg) {
+    for (TForm* form : forms_) {
+        HWND h = form->hwnd_;
+        if (h && form != MainForm() && (msg.hwnd == h || IsChild(h, msg.hwnd)) &&
+            IsDialogMessageA(h, &msg))
+            return true;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    return true;
+}
+
+void TApplication::ProcessMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            terminated_ = true;
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        DispatchOne(msg);
+    }
+}
+
+void TApplication::Run() {
+    if (!terminated_ && MainForm()) Guard([&] { MainForm()->Show(); });
+    MSG msg;
+    while (!terminated_ || PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) {
+        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1) break;
+        DispatchOne(msg);
+    }
+    // The end: hide every window, then destroy the forms, the last created first.
+    for (TForm* form : forms_)
+        if (form->hwnd_) ShowWindow(form->hwnd_, SW_HIDE);
+    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) (*it)->Destroy();
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    ShowErrorBox(error.what());
+}
+
+void TApplication::NormalizeTopMosts() {
+    if (topMostLevel_++ > 0) return;
+    for (TForm* form : forms_)
+        if (form->hwnd_ && form->formStyle_ == fsStayOnTop && IsWindowVisible(form->hwnd_))
+            SetWindowPos(form->hwnd_, HWND_NOTOPMOST, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TApplication::RestoreTopMosts() {
+    if (topMostLevel_ == 0 || --topMostLevel_ > 0) return;
+    for (TForm* form : forms_)
+        if (form->hwnd_ && form->formStyle_ == fsStayOnTop)
+            SetWindowPos(form->hwnd_, HWND_TOPMOST, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+UINT_PTR TApplication::AddTimer(TTimer* timer) {
+    auto free = std::find(timers_.begin(), timers_.end(), nullptr);
+    if (free != timers_.end()) {
+        *free = timer;
+        return static_cast<UINT_PTR>(free - timers_.begin()) + 1;
+    }
+    timers_.push_back(timer);
+    return timers_.size();
+}
+
+void TApplication::RemoveTimer(UINT_PTR id) {
+    if (id >= 1 && id <= timers_.size()) {
+        if (hwnd_) KillTimer(hwnd_, id);
+        timers_[id - 1] = nullptr;
+    }
+}
+
+LRESULT CALLBACK TApplication::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    TApplication* app = Application;
+    if (app && msg == WM_TIMER && wp >= 1 && wp <= app->timers_.size() && app->timers_[wp - 1]) {
+        TTimer* timer = app->timers_[wp - 1];
+        Guard([&] { timer->Tick(); });
+        return 0;
+    }
+    if (app && msg == WM_CLOSE && app->MainForm()) {
+        // A close request to the application closes the main form.
+        Guard([&] { app->MainForm()->Close(); });
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+}  // namespace lf

@@ -1,0 +1,40 @@
+#pragma once
+// The two picture objects of a slideshow step. A TJPEGImage holds the file's
+// bytes and header; a TBitmap takes the decoded pixels and writes them out.
+#include <memory>
+#include <string>
+
+#include "platform/image/picture.h"
+
+namespace lf {
+
+class TJPEGImage {
+public:
+    void LoadFromFile(const std::string& path) {
+        auto photo = std::make_shared<Photo>();
+        photo->LoadFromFile(path);
+        photo_ = std::move(photo);
+    }
+    int Width() const { return photo_ ? photo_->Width() : 0; }
+    int Height() const { return photo_ ? photo_->Height() : 0; }
+    // Shared with whoever shows it; the bytes are not copied.
+    std::shared_ptr<const Photo> Picture() const { return photo_; }
+
+private:
+    std::shared_ptr<const Photo> photo_;
+};
+
+class TBitmap {
+public:
+    // The pixels are decoded as the file is written, row batch by row batch,
+    // so the whole picture is never held at once.
+    void Assign(const TJPEGImage& jpeg) { photo_ = jpeg.Picture(); }
+    void SaveToFile(const std::string& path) const {
+        if (photo_) photo_->SaveAsBitmap(path);
+    }
+
+private:
+    std::shared_ptr<const Photo> photo_;
+};
+
+}  // namespace lf

@@ -1,0 +1,22 @@
+#include "platform/IniFiles.h"
+
+#include "core/error.h"
+#include "platform/win32.h"
+
+namespace lf {
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& def) {
+    char buffer[2048];
+    DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), def.c_str(), buffer,
+                                       sizeof buffer, path_.c_str());
+    return std::string(buffer, n);
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& key,
+                           const std::string& value) {
+    if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path_.c_str()))
+        Raise(Format("%s に書き込めません", path_.c_str()));
+}
+
+}  // namespace lf

@@ -1,0 +1,74 @@
+#include "platform/Menus.h"
+
+#include "core/error.h"
+
+namespace lf {
+
+namespace {
+
+// Appends the visible items; ids index into `chosen`.
+void Build(HMENU menu, const std::vector<TMenuItem*>& items, std::vector<TMenuItem*>& chosen) {
+    for (TMenuItem* item : items) {
+        if (!item->Visible()) continue;
+        if (item->Caption() == "-") {
+            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        } else if (!item->Items().empty()) {
+            HMENU sub = CreatePopupMenu();
+            Build(sub, item->Items(), chosen);
+            AppendMenuA(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub),
+                        item->Caption().c_str());
+        } else {
+            chosen.push_back(item);
+            UINT flags = MF_STRING | (item->Checked() ? MF_CHECKED : MF_UNCHECKED);
+            AppendMenuA(menu, flags, chosen.size(), item->Caption().c_str());
+        }
+    }
+}
+
+}  // namespace
+
+bool TMenuItem::SetProperty(const std::string& name, const LayoutValue& v, TForm& form) {
+    if (name == "Caption") caption_ = v.text;
+    else if (name == "Checked") checked_ = AsBool(v);
+    else if (name == "Visible") visible_ = AsBool(v);
+    else if (name == "OnClick") OnClick = form.BindHandler(v.text);
+    else return false;
+    return true;
+}
+
+void TMenuItem::AddChild(TComponent& child) {
+    auto* item = dynamic_cast<TMenuItem*>(&child);
+    if (!item) TComponent::AddChild(child);
+    items_.push_back(item);
+}
+
+bool TPopupMenu::SetProperty(const std::string& name, const LayoutValue& v, TForm&) {
+    if (name == "AutoPopup") autoPopup_ = AsBool(v);
+    else if (name == "AutoHotkeys") {
+        // Captions are shown as they stand; no access keys are added.
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TPopupMenu::AddChild(TComponent& child) {
+    auto* item = dynamic_cast<TMenuItem*>(&child);
+    if (!item) TComponent::AddChild(child);
+    items_.push_back(item);
+}
+
+void TPopupMenu::Popup(int x, int y) {
+    std::vector<TMenuItem*> chosen;
+    UniqueMenu menu(CreatePopupMenu());
+    Build(menu.get(), items_, chosen);
+    HWND owner = Application->PopupOwner();
+    UINT id = static_cast<UINT>(TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
+                                               x, y, 0, owner, nullptr));
+    // Lets the menu close properly when the user clicks elsewhere next time.
+    PostMessageA(owner, WM_NULL, 0, 0);
+    menu.reset();
+    if (id >= 1 && id <= chosen.size() && chosen[id - 1]->OnClick) chosen[id - 1]->OnClick();
+}
+
+}  // namespace lf

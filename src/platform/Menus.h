@@ -1,0 +1,48 @@
+#pragma once
+// The popup menu: items keep caption, check mark and visibility; the native
+// menu is built from them each time it opens.
+#include <string>
+#include <vector>
+
+#include "platform/Forms.h"
+
+namespace lf {
+
+class TMenuItem : public TComponent {
+public:
+    const char* ClassName() const override { return "TMenuItem"; }
+    bool SetProperty(const std::string& name, const LayoutValue& value, TForm& form) override;
+    void AddChild(TComponent& child) override;
+
+    bool Checked() const { return checked_; }
+    void SetChecked(bool checked) { checked_ = checked; }
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible) { visible_ = visible; }
+    const std::string& Caption() const { return caption_; }
+    const std::vector<TMenuItem*>& Items() const { return items_; }
+
+    TNotifyEvent OnClick;
+
+private:
+    std::string caption_;
+    bool checked_ = false;
+    bool visible_ = true;
+    std::vector<TMenuItem*> items_;
+};
+
+class TPopupMenu : public TComponent {
+public:
+    const char* ClassName() const override { return "TPopupMenu"; }
+    bool SetProperty(const std::string& name, const LayoutValue& value, TForm& form) override;
+    void AddChild(TComponent& child) override;
+
+    bool AutoPopup() const { return autoPopup_; }
+    // Opens at a screen point and runs the chosen item's handler.
+    void Popup(int x, int y);
+
+private:
+    std::vector<TMenuItem*> items_;
+    bool autoPopup_ = true;
+};
+
+}  // namespace lf

@@ -1,0 +1,40 @@
+#pragma once
+// The Win32 services the main window uses: the tray icon, the wallpaper,
+// the shell's "open", the Windows directory, the owner window's style.
+#include <cstdint>
+#include <string>
+
+#include "platform/win32.h"
+
+namespace lf {
+
+// The first, 88-byte form of NOTIFYICONDATA, which every shell accepts.
+struct TrayIconRecord {
+    std::uint32_t cbSize;
+    HWND hWnd;
+    std::uint32_t uID;
+    std::uint32_t uFlags;
+    std::uint32_t uCallbackMessage;
+    HICON hIcon;
+    char szTip[64];
+};
+static_assert(sizeof(TrayIconRecord) == 88, "first-version NOTIFYICONDATA");
+
+constexpr UINT WM_TRAYNOTIFY = WM_USER + 100;
+
+enum TrayRequest : DWORD { TrayAdd = NIM_ADD, TrayModify = NIM_MODIFY, TrayDelete = NIM_DELETE };
+bool NotifyTray(TrayRequest request, const TrayIconRecord& record);
+
+// The message the shell broadcasts when its taskbar (re)starts.
+UINT TaskbarCreatedMessage();
+
+void ShellOpen(HWND owner, const std::string& target);
+
+// GetWindowsDirectoryA into a 257-byte buffer; the text up to its first zero.
+std::string WindowsDirectory();
+
+void SetDesktopWallpaper(const std::string& path);
+
+void SetExStyle(HWND window, LONG exStyle);
+
+}  // namespace lf
