@@ -13,7 +13,7 @@
 //   pid                                 the process id
 //   wait-window WIN [--visible|--hidden] waits for such a window, prints its handle
 //   wait-gone WIN [--visible]           waits until no such (visible) window exists
-//   window-info WIN                     visible, style, exstyle, topmost, owner, owner_class, rect
+//   window-info WIN                     class, id, visible, style, exstyle, topmost, owner, owner_class, rect
 //                                       (left,top,right,bottom), client (width,height), text, class,
 //                                       layered, alpha (only when layered); as key=value lines
 //   text WIN                            the window text as the control holds it (edit boxes too)
@@ -27,7 +27,8 @@
 //                                       WM_TRAYNOTIFY (0x464) to the window of class C (TForm1), as the
 //                                       shell does; --at first moves the cursor there
 //   tray-icon [--class C]               "present" or "absent": the shell knows an icon (hwnd, uID 0)
-//   wait-tray present|absent [--class C]
+//   wait-tray present|absent [WIN]      waits for that; WIN defaults to TForm1, a handle also works
+//                                       after the window is gone
 //   menu                                waits for the open popup menu; one line per item: two spaces
 //                                       per submenu level, "-" for a separator, else "[x] " or "[ ] "
 //                                       and the caption, " (disabled)" when grayed
@@ -46,7 +47,7 @@
 //   wait-tip TEXT                       waits until one of them is TEXT
 //   close WIN                           posts WM_CLOSE
 //   wait-exit                           waits for the process to end, prints its exit code
-//   gui-resources                       gdi=N, user=N, private_bytes=N
+//   gui-resources                       gdi=N, user=N, private_bytes=N, working_set=N
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -134,9 +135,10 @@ struct Args {
       if (o.first == name) return true;
     return false;
   }
+  // The last one given wins, so a caller can override what a wrapper passes first.
   std::wstring Get(const wchar_t* name, const std::wstring& fallback = L"") const {
-    for (auto& o : options)
-      if (o.first == name) return o.second;
+    for (auto o = options.rbegin(); o != options.rend(); ++o)
+      if (o->first == name) return o->second;
     return fallback;
   }
   const std::wstring& At(size_t i, const char* what) const {
@@ -589,6 +591,7 @@ void CmdWindowInfo(const Args& a) {
   GetWindowRect(h, &r);
   GetClientRect(h, &c);
   Print(L"class=" + ClassOf(h));
+  Print(L"id=" + Num(GetDlgCtrlID(h)));
   Print(L"visible=" + Num(IsWindowVisible(h) ? 1 : 0));
   Print(L"style=" + Hex((ULONG)style));
   Print(L"exstyle=" + Hex((ULONG)ex));
@@ -676,14 +679,18 @@ void CmdTrayIcon(const Args& a) { Print(IconPresent(TrayOwner(a)) ? L"present" :
 
 void CmdWaitTray(const Args& a) {
   std::wstring want = a.At(1, "present or absent");
-  if (want != L"present" && want != L"absent") throw UsageError("wait-tray present|absent");
+  if (want != L"present" && want != L"absent") throw UsageError("wait-tray present|absent [WIN]");
   bool present = want == L"present";
-  Spec s;
-  s.cls = a.Get(L"--class", L"TForm1");
+  // A handle keeps naming the icon after its window is gone: a left-over icon is then still seen.
+  Spec s = MakeSpec(a.positional.size() > 2 ? a.positional[2] : a.Get(L"--class", L"TForm1"), a);
   WaitFor("the tray icon to be " + Utf8(want), [&] {
-    HWND owner = FindOne(s, false);
-    // With the program gone there is no window, and so no icon of it.
-    if (!owner) return !present;
+    HWND owner = s.handle;
+    if (!owner) {
+      DWORD pid = g_pid ? g_pid : FindProcess(g_exe);
+      for (HWND h : pid ? TopWindows(pid) : std::vector<HWND>{})
+        if (Matches(h, s)) owner = h;
+    }
+    if (!owner) return !present;  // no program window, so no icon of it
     return IconPresent(owner) == present;
   });
 }
@@ -766,6 +773,17 @@ HWND FileNameBox(HWND dlg) {
   return GetDlgItem(dlg, 0x480);
 }
 
+// C:\a\b.jpg -> C:\a; empty for a bare name.
+std::wstring FolderOf(const std::wstring& path) {
+  size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? L"" : path.substr(0, slash);
+}
+
+void Type(HWND box, const std::wstring& text) {
+  SendMessageW(box, WM_SETTEXT, 0, (LPARAM)text.c_str());
+  if (TextOf(box) != text) throw Failure("the file name box did not take \"" + Utf8(text) + "\"");
+}
+
 void CmdFileDialog(const Args& a) {
   std::wstring title = a.Get(L"--title", L"さぁ画像登録だ！！");
   HWND dlg = nullptr;
@@ -780,15 +798,27 @@ void CmdFileDialog(const Args& a) {
   } else {
     std::vector<std::wstring> files(a.positional.begin() + 1, a.positional.end());
     if (files.empty()) throw UsageError("file-dialog FILE... or --cancel");
+    HWND box = FileNameBox(dlg);
     std::wstring names;
     if (files.size() == 1) {
       names = files[0];
     } else {
-      for (auto& f : files) names += (names.empty() ? L"" : L" ") + Quote(f);
+      // Several names are taken relative to the dialog's folder, so go to their common folder first,
+      // as a user would by typing it.
+      std::wstring folder = FolderOf(files[0]);
+      for (auto& f : files)
+        if (FolderOf(f) != folder) folder.clear();
+      if (!folder.empty()) {
+        Type(box, folder);
+        // Sent, so the dialog has changed folder when it returns (it empties the box only when the
+        // folder was another one).
+        SendBounded(GetDlgItem(dlg, IDOK), BM_CLICK, 0, 0);
+        if (!IsWindowVisible(dlg)) throw Failure("the file dialog closed on " + Utf8(folder));
+      }
+      for (auto& f : files)
+        names += (names.empty() ? L"" : L" ") + Quote(folder.empty() ? f : f.substr(folder.size() + 1));
     }
-    HWND box = FileNameBox(dlg);
-    SendMessageW(box, WM_SETTEXT, 0, (LPARAM)names.c_str());
-    if (TextOf(box) != names) throw Failure("the file name box did not take the names");
+    Type(box, names);
     Click(GetDlgItem(dlg, IDOK));
   }
   WaitGoneOrHidden(dlg, "the file dialog");
@@ -855,8 +885,11 @@ void CmdGuiResources(const Args&) {
                                              "K32GetProcessMemoryInfo");
   PROCESS_MEMORY_COUNTERS_EX pmc = {};
   pmc.cb = sizeof pmc;
-  if (info && info(p, (PPROCESS_MEMORY_COUNTERS)&pmc, sizeof pmc))
-    Print(L"private_bytes=" + Num(pmc.PrivateUsage));
+  if (info && info(p, (PPROCESS_MEMORY_COUNTERS)&pmc, sizeof pmc)) {
+    // Wine leaves PrivateUsage empty; the page-file usage is the same figure on Windows.
+    Print(L"private_bytes=" + Num(pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage));
+    Print(L"working_set=" + Num(pmc.WorkingSetSize));
+  }
   CloseHandle(p);
 }
 
