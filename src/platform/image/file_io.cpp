@@ -144,9 +144,11 @@ ReplacingFile& ReplacingFile::operator=(ReplacingFile&& other) noexcept {
 
 #else  // POSIX: the host build, for tests and benchmarks
 
+// O_NONBLOCK keeps a FIFO from hanging the open; regular files read as usual.
+
 bool CanOpenForRead(const std::string& path) {
     if (path.empty()) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
     bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -155,7 +157,7 @@ bool CanOpenForRead(const std::string& path) {
 }
 
 std::vector<unsigned char> ReadWholeFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) RaiseCannotOpen(path);
     struct Closer {
         int fd;

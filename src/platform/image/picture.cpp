@@ -152,7 +152,7 @@ struct MaskChannel {
     }
     unsigned char operator()(std::uint32_t pixel) const {
         if (!max) return 0;
-        return static_cast<unsigned char>(((pixel & mask) >> shift) * 255u / max);
+        return static_cast<unsigned char>(std::uint64_t((pixel & mask) >> shift) * 255u / max);
     }
 };
 
