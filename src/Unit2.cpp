@@ -10,7 +10,10 @@ using namespace lf;
 
 Toption* option = nullptr;
 
-Toption::Toption() { LoadLayout("UNIT2"); }
+Toption::Toption() {
+    clipChildren_ = false;
+    LoadLayout("UNIT2");
+}
 
 TComponent* Toption::FindField(const std::string& name) {
 #define FIELD(f) \

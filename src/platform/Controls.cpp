@@ -64,7 +64,7 @@ void TImage::CreateHandle(HWND parent, HFONT font) {
         return RegisterClassExA(&wc) != 0;
     }();
     (void)registered;
-    MakeWindow("TImage", 0, 0, "", parent, font);
+    MakeWindow("TImage", WS_CLIPSIBLINGS, 0, "", parent, font);
 }
 
 void TImage::SetStretch(bool on) {
@@ -174,7 +174,7 @@ bool TMemo::SetProperty(const std::string& name, const LayoutValue& v, TForm& fo
 }
 
 void TMemo::CreateHandle(HWND parent, HFONT font) {
-    DWORD style = WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_NOHIDESEL;
+    DWORD style = WS_CLIPSIBLINGS | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_NOHIDESEL;
     if (!wordWrap_) style |= ES_AUTOHSCROLL;
     setting_ = true;
     MakeWindow("Edit", style, WS_EX_CLIENTEDGE, "", parent, font);

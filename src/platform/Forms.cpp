@@ -83,7 +83,7 @@ bool TControl::SetProperty(const std::string& name, const LayoutValue& v, TForm&
 
 HWND TControl::MakeWindow(const char* cls, DWORD style, DWORD exStyle, const std::string& text,
                           HWND parent, HFONT font) {
-    style |= WS_CHILD | WS_CLIPSIBLINGS;
+    style |= WS_CHILD;
     if (visible_) style |= WS_VISIBLE;
     hwnd_ = CreateWindowExA(exStyle, cls, text.c_str(), style, left_ + offsetX_, top_ + offsetY_,
                             width_, height_, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -209,7 +209,8 @@ void TForm::InsertControl(TControl& control) {
 }
 
 DWORD TForm::Style() const {
-    DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    DWORD style = WS_POPUP | WS_CLIPSIBLINGS;
+    if (clipChildren_) style |= WS_CLIPCHILDREN;
     if (borderStyle_ == bsSizeToolWin) style |= WS_CAPTION | WS_THICKFRAME | WS_SYSMENU;
     return style;
 }
@@ -415,6 +416,10 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
         Realign();
         break;
+    case WM_GETMINMAXINFO:
+        // The fit may make the window as small as the photo demands, frame or not.
+        reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = {0, 0};
+        return 0;
     case WM_COMMAND:
         if (TControl* c = ControlOf(reinterpret_cast<HWND>(lp))) {
             c->Command(HIWORD(wp));

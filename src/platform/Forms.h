@@ -134,6 +134,8 @@ protected:
 
     virtual void CreateWnd();
     virtual void DestroyWnd();
+    // Off for a form whose group boxes let the form's background show through.
+    bool clipChildren_ = true;
     virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT DefaultProc(UINT msg, WPARAM wp, LPARAM lp);
     void RecreateWnd();
