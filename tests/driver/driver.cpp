@@ -45,9 +45,13 @@
 //   file-dialog [--title T] --cancel    and confirms, or cancels; waits until the dialog is gone
 //   tips                                the tips of the tray icons the shell shows, one a line
 //   wait-tip TEXT                       waits until one of them is TEXT
+//   mouse-click WIN [--at X,Y]          posts a left button press and release at a client point
+//                                       (default: the centre)
 //   close WIN                           posts WM_CLOSE
 //   wait-exit                           waits for the process to end, prints its exit code
 //   gui-resources                       gdi=N, user=N, private_bytes=N, working_set=N
+//   record FILE ARGS...                 appends ARGS (joined by spaces) as one line to FILE; registered
+//                                       as a URL handler, it shows what the program opened
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -859,6 +863,29 @@ void CmdWaitTip(const Args& a) {
   }
 }
 
+void CmdMouseClick(const Args& a) {
+  HWND h = WaitWindow(MakeSpec(a.At(1, "window"), a));
+  RECT r = {};
+  GetClientRect(h, &r);
+  int x = r.right / 2, y = r.bottom / 2;
+  if (a.Has(L"--at") && swscanf(a.Get(L"--at").c_str(), L"%d,%d", &x, &y) != 2)
+    throw UsageError("--at X,Y");
+  PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  PostMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void CmdRecord(const Args& a) {
+  std::wstring file = a.At(1, "file"), line;
+  for (size_t i = 2; i < a.positional.size(); ++i) line += (i > 2 ? L" " : L"") + a.positional[i];
+  std::string bytes = Utf8(line) + "\n";
+  HANDLE f = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_ALWAYS, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) throw Failure("cannot open " + Utf8(file));
+  DWORD written = 0;
+  WriteFile(f, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
+  CloseHandle(f);
+}
+
 void CmdClose(const Args& a) {
   PostMessageW(WaitWindow(MakeSpec(a.At(1, "window"), a)), WM_CLOSE, 0, 0);
 }
@@ -920,6 +947,8 @@ const Entry kCommands[] = {
     {L"file-dialog", CmdFileDialog},
     {L"tips", CmdTips},
     {L"wait-tip", CmdWaitTip},
+    {L"mouse-click", CmdMouseClick},
+    {L"record", CmdRecord},
     {L"close", CmdClose},
     {L"wait-exit", CmdWaitExit},
     {L"gui-resources", CmdGuiResources},

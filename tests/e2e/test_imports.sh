@@ -12,6 +12,7 @@ if [ -n "$bad" ]; then
 fi
 # The version resource and the icon are inside.
 for what in MAINICON UNIT1 UNIT2; do
-  grep -aq "$(printf '%s' "$what" | sed 's/./&\x00/g')" "$exe" || { echo "FAIL: resource $what missing"; exit 1; }
+  # Resource names are stored in UTF-16.
+  grep -aqP "$(sed 's/./&\\x00/g' <<<"$what")" "$exe" || { echo "FAIL: resource $what missing"; exit 1; }
 done
 echo "PASS: imports: $(tr '\n' ' ' <<<"$imports")"
