@@ -130,6 +130,12 @@ lf_start() {
   LF_APP_PID=$!
 }
 
+# Any other Wine program of the test (wine reg ...), its output kept in the work folder.
+lf_wine() { wine "$@" </dev/null >>"$LF_DIR/wine.log" 2>&1; }
+
+# The Windows name of a Linux path (Wine maps / to Z:).
+lf_winpath() { local p=$1; printf 'Z:%s\n' "${p//\//\\}"; }
+
 # Runs the driver; prints its output, returns its exit code. Its messages go to stderr.
 lf_driver() {
   local out=$LF_DIR/driver.out err=$LF_DIR/driver.err rc
