@@ -75,7 +75,7 @@ void TImage::SetStretch(bool on) {
 
 void TImage::SetPicture(std::shared_ptr<const Photo> photo) {
     photo_ = std::move(photo);
-    full_ = Dib();
+    // full_ keeps its buffer for the next decode; its pixels are stale now.
     scaled_ = Dib();
     decoded_ = false;
     failed_ = false;

@@ -361,7 +361,10 @@ void Photo::Decode(Dib& out) const {
         return;
     }
     // A 0 x 0 photo goes to the JPEG decoder too, which rejects empty input.
+    // The caller's buffer is reused: a fresh one of tens of megabytes would
+    // cost more in page faults than the decode of a small photo.
     DibSink sink;
+    sink.dib = std::move(out);
     JpegSink s{&sink, 64, &DibSink::Begin, &DibSink::Rows, &DibSink::RowsDone};
     FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), sink.error);
     out = std::move(sink.dib);
