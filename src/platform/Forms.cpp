@@ -474,8 +474,8 @@ TApplication::TApplication() {
     icon_ = LoadIconA(instance, "MAINICON");
     RegisterClassOnce(kAppClass, StaticWndProc, nullptr);
     RegisterClassOnce(kPopupOwnerClass, DefWindowProcA, nullptr);
-    hwnd_ = CreateWindowExA(0, kAppClass, "",
-                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+    // No caption: the system would add WS_EX_WINDOWEDGE to the style we set.
+    hwnd_ = CreateWindowExA(0, kAppClass, "", WS_POPUP | WS_CLIPSIBLINGS,
                             GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                             nullptr, nullptr, instance, nullptr);
     popupOwner_ = CreateWindowExA(WS_EX_TOOLWINDOW, kPopupOwnerClass, "", WS_POPUP, 0, 0, 0, 0,
