@@ -243,8 +243,13 @@ void TForm::CreateWnd() {
 }
 
 void TForm::DestroyWnd() {
-    if (!hwnd_) return;
     SaveBounds();
+    ReleaseWindow();
+}
+
+// The controls keep their state; only the native windows go.
+void TForm::ReleaseWindow() {
+    if (!hwnd_) return;
     for (TControl* c : controls_) c->SaveState();
     HWND old = hwnd_;
     SetWindowLongPtrA(old, GWLP_USERDATA, 0);
@@ -259,18 +264,13 @@ void TForm::RecreateWnd() {
     CreateWnd();
 }
 
+// The end of the program: the window goes directly, not through DestroyWnd,
+// which serves re-creation only.
 void TForm::Destroy() {
     if (hwnd_ && visible_) ShowWindow(hwnd_, SW_HIDE);
     visible_ = false;
     if (OnDestroy) Guard(OnDestroy);
-    if (hwnd_) {
-        for (TControl* c : controls_) c->SaveState();
-        HWND old = hwnd_;
-        SetWindowLongPtrA(old, GWLP_USERDATA, 0);
-        hwnd_ = nullptr;
-        DestroyWindow(old);
-        for (TControl* c : controls_) c->HandleDestroyed();
-    }
+    ReleaseWindow();
 }
 
 void TForm::SaveBounds() {

@@ -148,6 +148,7 @@ private:
     DWORD ExStyle() const;
     void ApplyAlpha();
     void SaveBounds();
+    void ReleaseWindow();
     void SetOuterBounds(int left, int top, int width, int height);
     void ResizeClient(int width, int height);
     TControl* ControlOf(HWND child) const;

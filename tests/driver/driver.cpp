@@ -52,6 +52,9 @@
 //   gui-resources                       gdi=N, user=N, private_bytes=N, working_set=N
 //   record FILE ARGS...                 appends ARGS (joined by spaces) as one line to FILE; registered
 //                                       as a URL handler, it shows what the program opened
+//   hold FILE [--seconds N]             opens FILE for writing (others may read and write it), prints
+//                                       "held", keeps it open N seconds (default 30), as another
+//                                       program writing the file would
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -154,7 +157,7 @@ struct Args {
 // Options that take a value; the rest are flags.
 bool TakesValue(const std::wstring& name) {
   for (const wchar_t* n : {L"--pid", L"--exe", L"--timeout", L"--title", L"--caption", L"--class",
-                           L"--at", L"--text", L"--index"})
+                           L"--at", L"--text", L"--index", L"--seconds"})
     if (name == n) return true;
   return false;
 }
@@ -886,6 +889,17 @@ void CmdRecord(const Args& a) {
   CloseHandle(f);
 }
 
+void CmdHold(const Args& a) {
+  std::wstring file = a.At(1, "file");
+  double seconds = wcstod(a.Get(L"--seconds", L"30").c_str(), nullptr);
+  HANDLE f = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) throw Failure("cannot open " + Utf8(file) + " for writing");
+  Print(L"held");
+  Sleep((DWORD)(seconds * 1000));
+  CloseHandle(f);
+}
+
 void CmdClose(const Args& a) {
   PostMessageW(WaitWindow(MakeSpec(a.At(1, "window"), a)), WM_CLOSE, 0, 0);
 }
@@ -949,6 +963,7 @@ const Entry kCommands[] = {
     {L"wait-tip", CmdWaitTip},
     {L"mouse-click", CmdMouseClick},
     {L"record", CmdRecord},
+    {L"hold", CmdHold},
     {L"close", CmdClose},
     {L"wait-exit", CmdWaitExit},
     {L"gui-resources", CmdGuiResources},
