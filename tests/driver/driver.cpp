@@ -1,60 +1,67 @@
-// driver.exe: drives a running Lumiframe.exe the way a user would, for the end-to-end tests under Wine.
+// driver.exe: drives a running Lumiframe.exe the way a user would, for the end-to-end tests.
 //
 //   driver [--pid N] [--exe NAME] [--timeout SECONDS] COMMAND ARGS...
 //
-// The program is found by process id (--pid, else the process named NAME, default Lumiframe.exe; the
-// driver waits for it). All output is UTF-8, one fact a line; arguments are taken as Unicode. Every wait
-// polls with a deadline (--timeout, default 10 s) and ends with exit code 1 and a message on stderr;
-// usage errors exit with 2.
+// The program is found by process id (--pid, else the process named NAME, default Lumiframe.exe;
+// the driver waits for it). Output is UTF-8, one fact a line; arguments are taken as Unicode.
+// Every wait polls with a deadline (--timeout, default 10 s) and ends with exit code 1 and a
+// message on stderr; usage errors exit with 2.
 //
 // WIN names a window of the program: "0x1A2B" (a handle as printed), or a class name, optionally
 // narrowed by --title TEXT; top-level windows are searched first, then child windows.
 //
-//   pid                                 the process id
-//   wait-window WIN [--visible|--hidden] waits for such a window, prints its handle
-//   wait-gone WIN [--visible]           waits until no such (visible) window exists
-//   window-info WIN                     class, id, visible, style, exstyle, topmost, owner, owner_class, rect
-//                                       (left,top,right,bottom), client (width,height), text, class,
-//                                       layered, alpha (only when layered); as key=value lines
-//   text WIN                            the window text as the control holds it (edit boxes too)
-//   find-child WIN CLASS [--text T] [--index N]   handle of a descendant window
-//   box [--caption C]                   waits for a message box; line 1 its caption, then its text with
-//                                       CR LF turned into line breaks
-//   box-buttons [--caption C]           "ID TEXT" for each button of the box
-//   answer yes|no|ok|cancel|esc [--caption C]  answers the box (a button click, or Esc to the focused
-//                                       control) and waits until it is gone
-//   tray rdown|rup|rclick|ldown|lup|lclick|dblclk [--class C] [--at X,Y]  posts the tray callback
-//                                       WM_TRAYNOTIFY (0x464) to the window of class C (TForm1), as the
-//                                       shell does; --at first moves the cursor there
-//   tray-icon [--class C]               "present" or "absent": the shell knows an icon (hwnd, uID 0)
-//   wait-tray present|absent [WIN]      waits for that; WIN defaults to TForm1, a handle also works
-//                                       after the window is gone
-//   menu                                waits for the open popup menu; one line per item: two spaces
-//                                       per submenu level, "-" for a separator, else "[x] " or "[ ] "
-//                                       and the caption, " (disabled)" when grayed
-//   choose PATH                         chooses "モード選択/ウィンドウ" in the open menu with the keys a
-//                                       user presses; waits until the menu is closed
-//   menu-close                          Escape until the menu is closed
+//   pid                        the process id
+//   wait-window WIN [--visible|--hidden]
+//                              waits for such a window, prints its handle
+//   wait-gone WIN [--visible]  waits until no such (visible) window exists
+//   window-info WIN            key=value lines: class, id, visible, style, exstyle, topmost, owner,
+//                              owner_class, rect (left,top,right,bottom), client (width,height),
+//                              text, layered, alpha (only when layered)
+//   text WIN                   the window text as the control holds it (edit boxes too)
+//   find-child WIN CLASS [--text T] [--index N]
+//                              handle of a descendant window
+//   box [--caption C]          waits for a message box; line 1 its caption, then its text with
+//                              CR LF turned into line breaks
+//   box-buttons [--caption C]  "ID TEXT" for each button of the box
+//   answer yes|no|ok|cancel|esc [--caption C]
+//                              answers the box (a button click, or Esc to the focused control)
+//                              and waits until it is gone
+//   tray rdown|rup|rclick|ldown|lup|lclick|dblclk [--class C] [--at X,Y]
+//                              posts the tray callback WM_TRAYNOTIFY (0x464) to the window of
+//                              class C (TForm1), as the shell does; --at first moves the cursor
+//   tray-icon [--class C]      "present" or "absent": the shell knows an icon (hwnd, uID 0)
+//   wait-tray present|absent [WIN]
+//                              waits for that; WIN defaults to TForm1, a handle also works after
+//                              the window is gone
+//   menu                       waits for the open popup menu; one line per item: two spaces per
+//                              submenu level, "-" for a separator, else "[x] " or "[ ] " and the
+//                              caption, " (disabled)" when grayed
+//   choose PATH                chooses "モード選択/ウィンドウ" in the open menu with the keys a user
+//                              presses; waits until the menu is closed
+//   menu-close                 Escape until the menu is closed
 //   slider WIN|INDEX get|set N|key right|left|up|down|pgup|pgdn|home|end
-//                                       INDEX counts the track bars of the Toption window from 0; set
-//                                       ends the way a drag does (TBM_SETPOS, then WM_HSCROLL
-//                                       TB_THUMBPOSITION and TB_ENDTRACK to the parent)
-//   click WIN|CAPTION                   clicks a button or radio button (BM_CLICK)
-//   radio-state                         "[x] TEXT" / "[ ] TEXT" for every radio button of the program
-//   file-dialog [--title T] FILE...     fills the open dialog's file name box (several names quoted)
-//   file-dialog [--title T] --cancel    and confirms, or cancels; waits until the dialog is gone
-//   tips                                the tips of the tray icons the shell shows, one a line
-//   wait-tip TEXT                       waits until one of them is TEXT
-//   mouse-click WIN [--at X,Y]          posts a left button press and release at a client point
-//                                       (default: the centre)
-//   close WIN                           posts WM_CLOSE
-//   wait-exit                           waits for the process to end, prints its exit code
-//   gui-resources                       gdi=N, user=N, private_bytes=N, working_set=N
-//   record FILE ARGS...                 appends ARGS (joined by spaces) as one line to FILE; registered
-//                                       as a URL handler, it shows what the program opened
-//   hold FILE [--seconds N]             opens FILE for writing (others may read and write it), prints
-//                                       "held", keeps it open N seconds (default 30), as another
-//                                       program writing the file would
+//                              INDEX counts the track bars of the Toption window from 0; set ends
+//                              the way a drag does (TBM_SETPOS, then WM_HSCROLL TB_THUMBPOSITION
+//                              and TB_ENDTRACK to the parent)
+//   click WIN|CAPTION          clicks a button or radio button (BM_CLICK)
+//   radio-state                "[x] TEXT" / "[ ] TEXT" for every radio button of the program
+//   file-dialog [--title T] FILE...
+//   file-dialog [--title T] --cancel
+//                              fills the open dialog's file name box (several names quoted, after
+//                              changing to their folder) and confirms, or cancels; waits until
+//                              the dialog is gone
+//   tips                       the tips of the tray icons the shell shows, one a line
+//   wait-tip TEXT              waits until one of them is TEXT
+//   mouse-click WIN [--at X,Y] posts a left button press and release at a client point (default:
+//                              the centre)
+//   close WIN                  posts WM_CLOSE
+//   wait-exit                  waits for the process to end, prints its exit code
+//   gui-resources              gdi=N, user=N, private_bytes=N, working_set=N
+//   record FILE ARGS...        appends ARGS (joined by spaces) as one line to FILE; registered as
+//                              a URL handler, it shows what the program opened
+//   hold FILE [--seconds N]    opens FILE for writing (others may read and write it), prints
+//                              "held", keeps it open N seconds (default 30), as another program
+//                              writing the file would
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -188,7 +195,8 @@ void WaitFor(const std::string& what, const std::function<bool()>& done) {
   for (;;) {
     if (done()) return;
     if (GetTickCount() - start >= limit)
-      throw Failure("timeout after " + std::to_string((int)g_timeout_s) + " s waiting for " + what);
+      throw Failure("timeout after " + std::to_string((int)g_timeout_s) + " s waiting for " +
+                    what);
     Sleep(50);
   }
 }
@@ -433,7 +441,8 @@ std::vector<MenuItem> ParseMenu(const std::wstring& listing) {
       item.caption = line.substr(indent + 4);
       const std::wstring disabled = L" (disabled)";
       if (item.caption.size() > disabled.size() &&
-          item.caption.compare(item.caption.size() - disabled.size(), disabled.size(), disabled) == 0)
+          item.caption.compare(item.caption.size() - disabled.size(), disabled.size(),
+                               disabled) == 0)
         item.caption.erase(item.caption.size() - disabled.size());
     }
     items.push_back(item);
@@ -464,7 +473,8 @@ std::wstring ReadMenu(HWND menu) {
 
 // Keys from a freshly opened menu (nothing selected) to the item at `path`: Down selects the first
 // item and moves over separators; Right opens a submenu with its first item selected.
-std::vector<UINT> KeysTo(const std::vector<MenuItem>& items, const std::vector<std::wstring>& path) {
+std::vector<UINT> KeysTo(const std::vector<MenuItem>& items,
+                         const std::vector<std::wstring>& path) {
   std::vector<UINT> keys;
   size_t begin = 0, end = items.size();
   int depth = 0;
@@ -810,8 +820,8 @@ void CmdFileDialog(const Args& a) {
     if (files.size() == 1) {
       names = files[0];
     } else {
-      // Several names are taken relative to the dialog's folder, so go to their common folder first,
-      // as a user would by typing it.
+      // Several names are taken relative to the dialog's folder, so go to their common folder
+      // first, as a user would by typing it.
       std::wstring folder = FolderOf(files[0]);
       for (auto& f : files)
         if (FolderOf(f) != folder) folder.clear();
@@ -823,7 +833,8 @@ void CmdFileDialog(const Args& a) {
         if (!IsWindowVisible(dlg)) throw Failure("the file dialog closed on " + Utf8(folder));
       }
       for (auto& f : files)
-        names += (names.empty() ? L"" : L" ") + Quote(folder.empty() ? f : f.substr(folder.size() + 1));
+        names += (names.empty() ? L"" : L" ") +
+                 Quote(folder.empty() ? f : f.substr(folder.size() + 1));
     }
     Type(box, names);
     Click(GetDlgItem(dlg, IDOK));
@@ -834,7 +845,8 @@ void CmdFileDialog(const Args& a) {
 std::vector<std::wstring> Tips() {
   DWORD shell = FindProcess(L"explorer.exe");
   if (!shell) throw Failure("no explorer.exe runs, so there is no tray");
-  std::wstring text = Wide(lfdrv::RunProbe(shell, "ProbeTips", nullptr, (DWORD)(g_timeout_s * 1000)));
+  std::wstring text =
+      Wide(lfdrv::RunProbe(shell, "ProbeTips", nullptr, (DWORD)(g_timeout_s * 1000)));
   std::vector<std::wstring> tips;
   for (size_t pos = 0; pos < text.size();) {
     size_t end = text.find(L'\n', pos);

@@ -118,7 +118,8 @@ lf_write_cp932() {
 }
 lf_ini() { lf_write_cp932 "$LF_APP/${LF_EXE%.exe}.ini"; }
 lf_csv() {
-  if (($# == 0)); then : >"$LF_APP/${LF_EXE%.exe}.csv"; else printf '%s\n' "$@" | lf_write_cp932 "$LF_APP/${LF_EXE%.exe}.csv"; fi
+  local file=$LF_APP/${LF_EXE%.exe}.csv
+  if (($# == 0)); then : >"$file"; else printf '%s\n' "$@" | lf_write_cp932 "$file"; fi
 }
 # A file the program wrote, as UTF-8 with LF line breaks.
 lf_read_cp932() { iconv -f CP932 -t UTF-8 "$1" | sed 's/\r$//'; }

@@ -7,9 +7,7 @@ lf_csv
 lf_start
 
 app=$(lf_do wait-window TApplication)
-# The system adds WS_EX_WINDOWEDGE (0x100) to any window with a caption style; all else must be 0x80.
-exstyle=$(lf_info "$app" exstyle)
-lf_expect_eq "$(printf '0x%x' $((exstyle & ~0x100)))" 0x80 "extended style of the hidden owner window"
+lf_expect_eq "$(lf_info "$app" exstyle)" 0x80 "extended style of the hidden owner window"
 lf_expect_eq "$(lf_info "$app" text)" Lumiframe "title of the hidden owner window"
 
 # The prompt comes from FormCreate: the icon is there already, the main window is not shown yet.
