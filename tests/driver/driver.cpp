@@ -916,6 +916,18 @@ void CmdClose(const Args& a) {
   PostMessageW(WaitWindow(MakeSpec(a.At(1, "window"), a)), WM_CLOSE, 0, 0);
 }
 
+void CmdEndSession(const Args& a) {
+  HWND h = WaitWindow(MakeSpec(a.At(1, "window"), a));
+  DWORD limit = (DWORD)(g_timeout_s * 1000);
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutW(h, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, limit, &answer))
+    throw Failure("WM_QUERYENDSESSION was not answered");
+  Print(L"query=" + Num((long long)answer));
+  DWORD_PTR ignored = 0;
+  if (!SendMessageTimeoutW(h, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, limit, &ignored))
+    throw Failure("WM_ENDSESSION was not answered");
+}
+
 void CmdWaitExit(const Args&) {
   HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, Pid());
   if (!p) throw Failure("cannot open the process (it may have ended already)");
@@ -977,6 +989,7 @@ const Entry kCommands[] = {
     {L"record", CmdRecord},
     {L"hold", CmdHold},
     {L"close", CmdClose},
+    {L"end-session", CmdEndSession},
     {L"wait-exit", CmdWaitExit},
     {L"gui-resources", CmdGuiResources},
 };
