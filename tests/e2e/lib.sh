@@ -138,8 +138,10 @@ lf_wine() { wine "$@" </dev/null >>"$LF_DIR/wine.log" 2>&1; }
 lf_winpath() { local p=$1; printf 'Z:%s\n' "${p//\//\\}"; }
 
 # Runs the driver; prints its output, returns its exit code. Its messages go to stderr.
+# Each call has its own files: one driver may run in the background (hold) while others run.
 lf_driver() {
-  local out=$LF_DIR/driver.out err=$LF_DIR/driver.err rc
+  local out err rc
+  out=$(mktemp "$LF_DIR/driver.XXXXXX.out") && err=${out%.out}.err || lf_fail "mktemp"
   wine "$LF_BUILD/driver.exe" --exe "$LF_EXE" --timeout "$LF_TIMEOUT" "$@" \
     </dev/null >"$out" 2>"$err"
   rc=$?
@@ -147,6 +149,7 @@ lf_driver() {
   if ((rc != 0)); then
     grep -a '^driver:' "$err" >&2 || cat "$err" >&2
   fi
+  rm -f "$out" "$err"
   return $rc
 }
 
