@@ -1,0 +1,74 @@
+#!/bin/bash
+# The first opening of the options window takes its values from what the settings file gave the
+# main window: an opacity below the slider's range rises to 100, an interval below it becomes
+# 500 ms (and the slideshow goes on at that pace), a side other than "tate" becomes "yoko"; values
+# in range are shown as they are and change nothing. Two runs in one prefix.
+source "$(dirname "$0")/lib.sh"
+lf_setup
+convert -size 160x120 gradient:red-blue "$LF_APP/a.jpg" || lf_fail "cannot make a photo"
+convert -size 100x160 plasma: "$LF_APP/b.jpg" || lf_fail "cannot make a photo"
+lf_csv 'C:\app\a.jpg' 'C:\app\b.jpg'
+
+caption() { lf_do text "$(lf_do find-child "$opt" Static --index 3)"; }
+opacity() { lf_do window-info "$form" | grep -E '^(layered|alpha)='; }
+open_options() {
+  opt=$(lf_do wait-window Toption --title "Lumiframe-[OPTION]")
+  lf_do tray rdown
+  lf_do choose "オプション画面表示"
+  lf_do wait-window "$opt" --visible >/dev/null
+}
+quit() {
+  lf_do tray rdown
+  lf_do choose "終了"
+  lf_expect_eq "$(lf_wait_exit)" 0 "exit code"
+  ini=$(lf_read_cp932 "$LF_APP/Lumiframe.ini")
+  local line
+  for line in "$@"; do
+    grep -qxF "$line" <<<"$ini" || lf_fail "the settings file has no line $line: $ini"
+  done
+}
+yoko="[x] 幅を変えない
+[ ] 高さを変えない"
+
+# Run 1: everything out of range.
+lf_ini <<'EOF'
+[option]
+alp=40
+int=300
+pos=somewhere
+EOF
+lf_start
+form=$(lf_do wait-window TForm1 --visible)
+lf_expect_eq "$(opacity)" "layered=1
+alpha=40" "opacity from alp=40"
+open_options
+lf_expect_eq "$(lf_do slider 0 get) $(lf_do slider 1 get)" "100 500" "sliders from alp=40 int=300"
+lf_expect_eq "$(opacity)" "layered=1
+alpha=100" "opacity after the opening"
+lf_expect_eq "$(caption)" "現在は0.5秒間隔です" "interval caption from int=300"
+lf_expect_eq "$(lf_do radio-state)" "$yoko" "radio buttons from pos=somewhere"
+# The slideshow keeps stepping through both photos.
+for photo in a b a b; do
+  lf_do wait-tip "Lumiframe【C:\\app\\$photo.jpg】" >/dev/null
+done
+quit alp=100 int=500 pos=yoko
+
+# Run 2: values in range stay as they are.
+lf_ini <<'EOF'
+[option]
+alp=150
+int=20000
+pos=yoko
+EOF
+lf_start
+form=$(lf_do wait-window TForm1 --visible)
+# Without "Last" the first step shows the second photo.
+lf_do wait-tip 'Lumiframe【C:\app\b.jpg】' >/dev/null
+open_options
+lf_expect_eq "$(lf_do slider 0 get) $(lf_do slider 1 get)" "150 20000" "sliders from alp=150 int=20000"
+lf_expect_eq "$(opacity)" "layered=1
+alpha=150" "opacity after the opening"
+lf_expect_eq "$(caption)" "現在は20秒間隔です" "interval caption from int=20000"
+lf_expect_eq "$(lf_do radio-state)" "$yoko" "radio buttons from pos=yoko"
+quit alp=150 int=20000 pos=yoko
+lf_pass
