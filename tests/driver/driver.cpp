@@ -30,6 +30,8 @@
 //                              posts the tray callback WM_TRAYNOTIFY (0x464) to the window of
 //                              class C (TForm1), as the shell does; --at first moves the cursor
 //   tray-icon [--class C]      "present" or "absent": the shell knows an icon (hwnd, uID 0)
+//   taskbar-restart [--class C]        the shell forgets the icon of C (TForm1), then broadcasts
+//                                       "TaskbarCreated", as a restarting taskbar does
 //   wait-tray present|absent [WIN]
 //                              waits for that; WIN defaults to TForm1, a handle also works after
 //                              the window is gone
@@ -694,6 +696,18 @@ void CmdTray(const Args& a) {
 
 void CmdTrayIcon(const Args& a) { Print(IconPresent(TrayOwner(a)) ? L"present" : L"absent"); }
 
+// What a restarting taskbar does to a program: its icon is forgotten, then the
+// shell broadcasts "TaskbarCreated" to every top-level window.
+void CmdTaskbarRestart(const Args& a) {
+  NOTIFYICONDATAW nid = {};
+  nid.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  nid.hWnd = TrayOwner(a);
+  Shell_NotifyIconW(NIM_DELETE, &nid);
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0,
+                      SMTO_ABORTIFHUNG, 5000, &result);
+}
+
 void CmdWaitTray(const Args& a) {
   std::wstring want = a.At(1, "present or absent");
   if (want != L"present" && want != L"absent") throw UsageError("wait-tray present|absent [WIN]");
@@ -976,6 +990,7 @@ const Entry kCommands[] = {
     {L"tray", CmdTray},
     {L"tray-icon", CmdTrayIcon},
     {L"wait-tray", CmdWaitTray},
+    {L"taskbar-restart", CmdTaskbarRestart},
     {L"menu", CmdMenu},
     {L"choose", CmdChoose},
     {L"menu-close", CmdMenuClose},
