@@ -325,7 +325,10 @@ bool TTrackBar::SetProperty(const std::string& name, const LayoutValue& v, TForm
 }
 
 void TTrackBar::CreateHandle(HWND parent, HFONT font) {
-    MakeWindow(TRACKBAR_CLASSA, TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS | WS_TABSTOP, 0, "", parent, font);
+    // A 20-pixel thumb leaves room for the ticks in a 25-pixel bar.
+    MakeWindow(TRACKBAR_CLASSA, TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS | TBS_FIXEDLENGTH | WS_TABSTOP, 0, "",
+               parent, font);
+    SendMessageA(hwnd_, TBM_SETTHUMBLENGTH, 20, 0);
     SendMessageA(hwnd_, TBM_SETRANGEMIN, FALSE, min_);
     SendMessageA(hwnd_, TBM_SETRANGEMAX, FALSE, max_);
     SendMessageA(hwnd_, TBM_SETTICFREQ, frequency_, 0);
