@@ -126,9 +126,22 @@ lf_read_cp932() { iconv -f CP932 -t UTF-8 "$1" | sed 's/\r$//'; }
 
 # Starts the program from its own folder. Its output goes to files: Wine's services would otherwise
 # hold our pipes open.
+# A command substitution cannot wait for the test's own children, so the program's exit code is kept in
+# a file by the subshell that started it; LF_APP_PID is the Wine loader's own pid.
 lf_start() {
-  (cd "$LF_APP" && exec wine "$LF_EXE" "$@" </dev/null >"$LF_DIR/app.out" 2>"$LF_DIR/app.err") &
-  LF_APP_PID=$!
+  rm -f "$LF_DIR/app.pid"
+  (
+    cd "$LF_APP" || exit 1
+    wine "$LF_EXE" "$@" </dev/null >"$LF_DIR/app.out" 2>"$LF_DIR/app.err" &
+    pid=$!
+    : >"$LF_DIR/app.$pid.started"
+    echo "$pid" >"$LF_DIR/app.pid.new" && mv "$LF_DIR/app.pid.new" "$LF_DIR/app.pid"
+    rc=0
+    wait "$pid" || rc=$?
+    echo "$rc" >"$LF_DIR/app.$pid.rc.new" && mv "$LF_DIR/app.$pid.rc.new" "$LF_DIR/app.$pid.rc"
+  ) &
+  lf_poll "the program to start" test -s "$LF_DIR/app.pid"
+  LF_APP_PID=$(<"$LF_DIR/app.pid")
 }
 
 # Any other Wine program of the test (wine reg ...), its output kept in the work folder.
@@ -166,9 +179,15 @@ lf_info() {
 # Waits for the program to end and prints its exit code (Wine's loader exits with it).
 lf_wait_exit() {
   [[ -n $LF_APP_PID ]] || lf_fail "the program was not started"
-  lf_poll "the program to end" lf_not_running
-  local rc=0
-  wait "$LF_APP_PID" || rc=$?
+  local rc=0 rcfile=$LF_DIR/app.$LF_APP_PID.rc
+  if [[ -f $LF_DIR/app.$LF_APP_PID.started ]]; then
+    lf_poll "the program to end" test -f "$rcfile"
+    rc=$(<"$rcfile")
+  else
+    # Started by the test itself: only right when it is not called inside $(...).
+    lf_poll "the program to end" lf_not_running
+    wait "$LF_APP_PID" || rc=$?
+  fi
   LF_APP_PID=
   echo "$rc"
 }
