@@ -1,0 +1,61 @@
+#!/bin/bash
+# A missing photo file: the step asks whether to drop it; No keeps it, Yes removes it and the tip
+# names the entry that moved into its place. While the box waits, ticks, "次を表示" and "ウィンドウ"
+# start no second step, and when "画像登録の削除" has already removed the entry, the box's Yes removes
+# no other one.
+source "$(dirname "$0")/lib.sh"
+lf_setup
+for p in a b c; do convert -size 60x40 xc:green "$LF_APP/$p.jpg" || lf_fail "cannot make $p.jpg"; done
+lf_csv 'C:\app\a.jpg' 'C:\app\m.jpg' 'C:\app\b.jpg' 'C:\app\n.jpg' 'C:\app\c.jpg'
+# A step's tip stays one interval, long enough for a check of it to see it.
+lf_ini <<'EOF'
+[option]
+int=1000
+Last=0
+EOF
+missing() { printf '情報\n%sというファイルは存在しません。リストから削除しますか？' "$1"; }
+menu() {
+  lf_do tray rdown
+  lf_do choose "$1"
+}
+lf_start
+
+form=$(lf_do wait-window TForm1 --visible)
+lf_expect_eq "$(lf_do box)" "$(missing 'C:\app\m.jpg')" "box for the missing m.jpg"
+lf_expect_eq "$(lf_do tips)" 'Lumiframe【C:\app\a.jpg】' "tip while the box waits"
+box=$(lf_do wait-window '#32770' --visible)
+
+# Each of these would run a step that shows b.jpg; "次を表示" also re-arms the timer, so ticks come.
+menu "次を表示"
+menu "モード選択/ウィンドウ"
+sleep 2.2
+lf_expect_eq "$(lf_do tips)" 'Lumiframe【C:\app\a.jpg】' "tip after the refused steps"
+lf_expect_eq "$(lf_do box)" "$(missing 'C:\app\m.jpg')" "box after the refused steps"
+lf_expect_eq "$(lf_do wait-window '#32770' --visible)" "$box" "the waiting box"
+lf_do answer no
+lf_do wait-tip 'Lumiframe【C:\app\m.jpg】'
+
+# The slideshow goes on to b.jpg and then n.jpg.
+lf_expect_eq "$(lf_do box)" "$(missing 'C:\app\n.jpg')" "box for the missing n.jpg"
+lf_do answer yes
+lf_do wait-tip 'Lumiframe【C:\app\c.jpg】'
+
+# Round again: a.jpg, then m.jpg, which was kept.
+lf_expect_eq "$(lf_do box)" "$(missing 'C:\app\m.jpg')" "box for m.jpg on the next round"
+menu "画像登録の削除"
+question="情報
+今見ている画像「C:\\app\\m.jpg」を
+表示しないようにしますか？"
+box_is() { [[ $(lf_driver box 2>/dev/null) == "$1" ]]; }
+lf_poll "the unregister question" box_is "$question"
+lf_do answer yes
+lf_expect_eq "$(lf_do box)" "$(missing 'C:\app\m.jpg')" "the step's box after the unregister"
+lf_do answer yes
+lf_do wait-tip 'Lumiframe【C:\app\a.jpg】'
+
+menu "終了"
+lf_expect_eq "$(lf_wait_exit)" 0 "exit code"
+lf_expect_eq "$(lf_read_cp932 "$LF_APP/Lumiframe.csv")" 'C:\app\a.jpg
+C:\app\b.jpg
+C:\app\c.jpg' "list file"
+lf_pass
