@@ -1,0 +1,170 @@
+#!/bin/bash
+# Faults from outside: the list file held open for writing by another program at start, the
+# executable's folder read-only at "終了", a full disk while the list file and the wallpaper file are
+# written, and a Windows directory that takes no new file in wallpaper mode. Each shows its error in
+# the error box, the program keeps running with its tray icon, and the files written before stay
+# byte for byte as they were. Where this machine allows no chattr or no tmpfs mount, those cases
+# are skipped with a message.
+source "$(dirname "$0")/lib.sh"
+lf_setup
+
+IMMUTABLE=()
+MOUNTS=()
+fault_restore() {
+  local path
+  for path in "${IMMUTABLE[@]}"; do chattr -i "$path" 2>/dev/null; done
+  IMMUTABLE=()
+  for path in "${MOUNTS[@]}"; do umount -l "$path" 2>/dev/null; done
+  MOUNTS=()
+}
+trap 'rc=$?; fault_restore; (exit $rc); lf_cleanup' EXIT
+immutable() { chattr +i "$1" 2>/dev/null && IMMUTABLE+=("$1"); }
+mutable() { chattr -i "$1" || lf_fail "cannot undo chattr +i $1"; }
+
+convert -size 400x300 gradient:red-blue "$LF_APP/a.jpg" &&
+  convert -size 300x400 plasma:fractal "$LF_APP/b.jpg" || lf_fail "cannot make the photos"
+windows=$WINEPREFIX/drive_c/windows
+wallpaper=$windows/LFWallpaper.bmp
+
+menu() {
+  lf_do tray rdown
+  lf_do choose "$1"
+}
+error_box() {
+  lf_expect_eq "$(lf_do box --caption Lumiframe)" "Lumiframe
+$1" "error box"
+  lf_do answer ok
+  lf_expect_eq "$(lf_do tray-icon)" present "tray icon after the error"
+}
+# The second "終了" after a failed first one ends the program normally.
+quit() {
+  local form
+  form=$(lf_do wait-window TForm1) || exit 1
+  menu "終了"
+  lf_do wait-tray absent "$form"
+  lf_expect_eq "$(lf_wait_exit)" 0 "exit code"
+}
+# The size in a bitmap's header is the file's size.
+bmp_whole() {
+  local size
+  size=$(od -An -t u4 -j 2 -N 4 "$1" | tr -d ' ')
+  [[ $(head -c 2 "$1") == BM && $size == "$(stat -c %s "$1")" ]] || lf_fail "$1 is not a whole bitmap"
+}
+same() { cmp -s "$1" "$2" || lf_fail "$3 was changed"; }
+settings() {
+  lf_ini <<EOF
+[option]
+Last=0
+int=${2:-600000}
+mode=$1
+EOF
+}
+
+# ---- The list file held open for writing: the load fails, the rest of the start is skipped ----
+lf_csv 'C:\app\a.jpg' 'C:\app\b.jpg'
+cp "$LF_APP/Lumiframe.csv" "$LF_DIR/list.csv"
+settings A 500
+held=$LF_DIR/hold.out
+wine "$LF_BUILD/driver.exe" hold 'C:\app\Lumiframe.csv' --seconds 60 </dev/null >"$held" 2>&1 &
+holder=$!
+lf_poll "the list file to be held" grep -q held "$held"
+lf_start
+error_box 'ファイル C:\app\Lumiframe.csv は開けません.'
+# No first-run prompt and no start phase: the timer keeps its design 10 s, so no step has written
+# the tip after well over the 100 ms of a normal start (nor the 500 ms of the settings).
+sleep 1.5
+lf_expect_eq "$(lf_do tips)" Lumiframe "tip after the failed load"
+lf_do wait-gone '#32770' --visible
+same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the held list file"
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+# "終了" now would write the empty list that was loaded; end the process from outside instead.
+wineserver -k </dev/null >/dev/null 2>&1
+wineserver -w </dev/null >/dev/null 2>&1
+wait "$LF_APP_PID" 2>/dev/null
+LF_APP_PID=
+
+# ---- The executable's folder read-only at "終了" ----
+if immutable "$LF_APP"; then
+  mutable "$LF_APP"
+  # Without a settings file the settings write has to create one, and fails first.
+  rm -f "$LF_APP/Lumiframe.ini"
+  lf_start
+  # Default settings: "Last" 1 shows the second entry first.
+  lf_do wait-tip 'Lumiframe【C:\app\b.jpg】'
+  immutable "$LF_APP"
+  menu "終了"
+  error_box 'C:\app\Lumiframe.ini に書き込めません.'
+  [[ ! -e $LF_APP/Lumiframe.ini ]] || lf_fail "a settings file appeared in the read-only folder"
+  same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the list file"
+  mutable "$LF_APP"
+  # With the settings file there, its keys are written in place; the list file needs a new file.
+  settings A
+  cp "$LF_APP/Lumiframe.ini" "$LF_DIR/settings.ini"
+  immutable "$LF_APP"
+  menu "終了"
+  error_box 'ファイル C:\app\Lumiframe.csv を作成できません.'
+  same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the list file"
+  mutable "$LF_APP"
+  quit
+  same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the list file written at the end"
+else
+  lf_log "SKIP the read-only folder: chattr +i does not work here"
+fi
+
+# ---- The Windows directory takes no new file in wallpaper mode ----
+if immutable "$windows"; then
+  mutable "$windows"
+  settings B 500
+  lf_start
+  lf_poll "the first wallpaper" test -s "$wallpaper"
+  immutable "$windows"
+  # The file now in place is the one a later failure must leave alone.
+  cp "$wallpaper" "$LF_DIR/wallpaper.bmp"
+  error_box 'ファイル C:\windows\LFWallpaper.bmp を作成できません.'
+  same "$LF_DIR/wallpaper.bmp" "$wallpaper" "the wallpaper file"
+  bmp_whole "$wallpaper"
+  mutable "$windows"
+  quit
+else
+  lf_log "SKIP the read-only Windows directory: chattr +i does not work here"
+fi
+
+# ---- A full disk: the program on a small tmpfs mapped as drive D: ----
+disk=$LF_DIR/disk
+mkdir -p "$disk"
+if mount -t tmpfs -o size=4m tmpfs "$disk" 2>/dev/null; then
+  MOUNTS+=("$disk")
+  ln -s "$disk" "$WINEPREFIX/dosdevices/d:"
+  cp "$LF_BUILD/$LF_EXE" "$disk/"
+  printf 'C:\\app\\a.jpg\r\nC:\\app\\b.jpg\r\n' >"$disk/Lumiframe.csv"
+  printf '[option]\r\nLast=0\r\nint=500\r\nmode=B\r\n' >"$disk/Lumiframe.ini"
+  cp "$disk/Lumiframe.csv" "$LF_DIR/list.csv"
+  (cd "$disk" && exec wine "$LF_EXE" </dev/null >"$LF_DIR/app.out" 2>"$LF_DIR/app.err") &
+  LF_APP_PID=$!
+  lf_poll "the first wallpaper" test -s "$wallpaper"
+  dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null
+  # Wallpaper: the temporary file beside it lands on the full disk. A step may have its own
+  # temporary file there for a moment.
+  lf_poll "the temporary wallpaper file to point to the full disk" \
+    ln -s "$disk/wallpaper.tmp" "$wallpaper.tmp~"
+  lf_do box --caption Lumiframe >/dev/null
+  # No step succeeds after the link is there, and the failed one has stopped the slideshow.
+  cp "$wallpaper" "$LF_DIR/wallpaper.bmp"
+  error_box 'ストリームへの書き込みエラー.'
+  same "$LF_DIR/wallpaper.bmp" "$wallpaper" "the wallpaper file"
+  bmp_whole "$wallpaper"
+  # Wine deletes a link's target, not the link: the temporary file is gone, our link stays.
+  [[ ! -e $disk/wallpaper.tmp ]] || lf_fail "the temporary wallpaper file was left on the disk"
+  rm -f "$wallpaper.tmp~"
+  # List file: the settings keys still fit in place, the new list file does not.
+  menu "終了"
+  error_box 'ストリームへの書き込みエラー.'
+  same "$LF_DIR/list.csv" "$disk/Lumiframe.csv" "the list file on the full disk"
+  rm -f "$disk/filler"
+  quit
+  same "$LF_DIR/list.csv" "$disk/Lumiframe.csv" "the list file written at the end"
+else
+  lf_log "SKIP the full disk: this machine does not allow a tmpfs mount"
+fi
+lf_pass
