@@ -5,7 +5,7 @@
 # (the frame is applied after the size), framed, not top-most, opaque, in window mode, the options
 # window at (200,200) sized 400x220; "終了" then writes every key in the order of the settings write.
 source "$(dirname "$0")/lib.sh"
-# Reaps the ended program in this shell, so that $(lf_wait_exit) finds its exit code.
+# Waits here for the program to end, so that $(lf_wait_exit) finds its exit code.
 reap() { lf_poll "the program to end" lf_not_running; }
 lf_setup
 ini=$LF_APP/Lumiframe.ini
