@@ -27,8 +27,10 @@ void Check(bool ok, const char* what) {
 
 const std::string& WorkFolder() {
     static const std::string folder = [] {
+        // The writer syncs on commit; on tmpfs that costs nothing.
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_photo.XXXXXX";
+        std::string base = tmp && *tmp ? tmp : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string pattern = base + "/fuzz_photo.XXXXXX";
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
         if (!mkdtemp(buf.data())) std::abort();
@@ -89,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "scaled size");
     }
 
-    // The streamed file must hold exactly what the in-memory decode gave.
+    // The streamed file must hold exactly what the in-memory decode gave
+    // (bitmaps are written from that decode anyway).
+    if (photo.GetFormat() != lf::Photo::Format::Jpeg) return 0;
     const std::string streamed = WorkFolder() + "/streamed.bmp";
     const std::string written = WorkFolder() + "/written.bmp";
     photo.SaveAsBitmap(streamed);

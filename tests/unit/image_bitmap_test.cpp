@@ -165,6 +165,8 @@ TEST(ImageBitmapReader, DamagedFiles) {
     compressed[30] = 1;  // BI_RLE8
     Bytes noWidth = good;
     Put32(noWidth, 18, 0);
+    Bytes minHeight = good;
+    Put32(minHeight, 22, 0x80000000u);
     const struct {
         const char* name;
         Bytes bytes;
@@ -172,6 +174,7 @@ TEST(ImageBitmapReader, DamagedFiles) {
         {"header cut", Bytes(good.begin(), good.begin() + 30)},
         {"compressed", compressed},
         {"zero width", noWidth},
+        {"height -2^31", minHeight},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);

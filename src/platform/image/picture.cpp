@@ -97,7 +97,8 @@ bool ParseBmp(const std::vector<unsigned char>& b, BmpLayout& out) {
         return false;
     }
     if (14 + std::size_t(infoSize) > size) return false;
-    if (width <= 0 || height == 0) return false;
+    // A height of INT32_MIN has no positive int of its size: refuse it as damaged.
+    if (width <= 0 || height == 0 || height < -INT32_MAX) return false;
     out.width = static_cast<int>(width);
     out.topDown = height < 0;
     out.height = static_cast<int>(height < 0 ? -height : height);
