@@ -4,7 +4,12 @@
 //   WallFloor/x   read, decode into a touched buffer, one write of the bitmap
 //   Window/x      LoadFromFile + Decode + ScaleNearest to 1280 x 720
 //   WinFloor/x    read, decode into a touched buffer
-//   Djpeg/x       djpeg -dct float -bmp, for reference (process start included)
+//   Djpeg/x       djpeg -dct float -bmp (process start included)
+//   Convert/x     ImageMagick's convert to BMP (process start included)
+//   Pillow/x      Pillow's Image.open(x).save(bmp), in one Python process that
+//                 stays up, so interpreter start is not counted
+//   Repaint       an unchanged repaint: the scaled picture is kept, so a paint
+//                 copies 1920 x 1080 x 3 bytes; a memcpy of that is the proxy
 // Photos: LUMIFRAME_BENCH_PHOTOS (paths separated by ':'), else photos that
 // Debian's wallpaper and forensics sample packages install.
 #include <benchmark/benchmark.h>
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <jpeglib.h>
@@ -140,6 +146,78 @@ void Djpeg(benchmark::State& state, std::string path) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("djpeg failed");
 }
 
+void Convert(benchmark::State& state, std::string path) {
+    const std::string command = "/usr/bin/convert '" + path + "' '" + OutDir() + "/convert.bmp'";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("convert failed");
+}
+
+// One Python process for all runs: a line with a path in, a line out when saved.
+class PillowWorker {
+public:
+    PillowWorker() {
+        const char* python = std::getenv("LUMIFRAME_BENCH_PYTHON");
+        if (!python) python = "/usr/bin/python3";
+        static const char kScript[] =
+            "import sys\n"
+            "from PIL import Image\n"
+            "out = sys.argv[1]\n"
+            "for line in sys.stdin:\n"
+            "    Image.open(line.rstrip('\\n')).save(out)\n"
+            "    sys.stdout.write('ok\\n'); sys.stdout.flush()\n";
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        const std::string target = OutDir() + "/pillow.bmp";
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            execl(python, python, "-c", kScript, target.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        to_ = fdopen(in[1], "w");
+        from_ = fdopen(out[0], "r");
+    }
+    ~PillowWorker() {
+        if (to_) std::fclose(to_);
+        if (from_) std::fclose(from_);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    }
+    bool Save(const std::string& path) {
+        char reply[16];
+        return to_ && from_ && std::fprintf(to_, "%s\n", path.c_str()) > 0 && std::fflush(to_) == 0 &&
+               std::fgets(reply, sizeof reply, from_) && std::strcmp(reply, "ok\n") == 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::FILE* to_ = nullptr;
+    std::FILE* from_ = nullptr;
+};
+
+void Pillow(benchmark::State& state, std::string path) {
+    static PillowWorker worker;
+    if (!worker.Save(path)) {  // also warms the worker's caches
+        state.SkipWithError("Pillow failed (is python3-pil installed?)");
+        return;
+    }
+    for (auto _ : state)
+        if (!worker.Save(path)) state.SkipWithError("Pillow failed");
+}
+
+void Repaint(benchmark::State& state) {
+    std::vector<unsigned char> shown(1920 * 1080 * 3, 1), screen(shown.size());
+    for (auto _ : state) {
+        std::memcpy(screen.data(), shown.data(), shown.size());
+        benchmark::DoNotOptimize(screen.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 std::vector<std::string> Photos() {
     std::vector<std::string> photos;
     if (const char* list = std::getenv("LUMIFRAME_BENCH_PHOTOS")) {
@@ -173,7 +251,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Window/" + name).c_str(), Window, path)->UseRealTime();
         benchmark::RegisterBenchmark(("WinFloor/" + name).c_str(), WinFloor, path)->UseRealTime();
         benchmark::RegisterBenchmark(("Djpeg/" + name).c_str(), Djpeg, path)->UseRealTime();
+        benchmark::RegisterBenchmark(("Convert/" + name).c_str(), Convert, path)->UseRealTime();
+        benchmark::RegisterBenchmark(("Pillow/" + name).c_str(), Pillow, path)->UseRealTime();
     }
+    benchmark::RegisterBenchmark("Repaint/1920x1080", Repaint)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
