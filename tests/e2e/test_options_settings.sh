@@ -2,7 +2,7 @@
 # The first opening of the options window takes its values from what the settings file gave the
 # main window: an opacity below the slider's range rises to 100, an interval below it becomes
 # 500 ms (and the slideshow goes on at that pace), a side other than "tate" becomes "yoko"; values
-# in range are shown as they are and change nothing. Two runs in one prefix.
+# in range are shown as they are and change nothing. Three runs in one prefix.
 source "$(dirname "$0")/lib.sh"
 lf_setup
 convert -size 160x120 gradient:red-blue "$LF_APP/a.jpg" || lf_fail "cannot make a photo"
@@ -71,4 +71,19 @@ alpha=150" "opacity after the opening"
 lf_expect_eq "$(caption)" "現在は20秒間隔です" "interval caption from int=20000"
 lf_expect_eq "$(lf_do radio-state)" "$yoko" "radio buttons from pos=yoko"
 quit alp=150 int=20000 pos=yoko
+
+# Run 3: -1 is layered yet opaque; the opening finds the slider at 255 already and keeps it so.
+lf_ini <<'EOF'
+[option]
+alp=-1
+EOF
+lf_start
+form=$(lf_do wait-window TForm1 --visible)
+lf_expect_eq "$(opacity)" "layered=1
+alpha=255" "opacity from alp=-1"
+open_options
+lf_expect_eq "$(lf_do slider 0 get)" 255 "opacity slider from alp=-1"
+lf_expect_eq "$(opacity)" "layered=1
+alpha=255" "opacity after the opening"
+quit alp=255
 lf_pass

@@ -82,7 +82,12 @@ lf_do tray rdown
 lf_do choose "終了"
 lf_expect_eq "$(lf_wait_exit)" 0 "exit code"
 ini=$(lf_read_cp932 "$LF_APP/Lumiframe.ini")
-for line in '[optionWin]' alp=255 int=600000 pos=yoko; do
+for line in alp=255 int=600000 pos=yoko; do
   grep -qxF "$line" <<<"$ini" || lf_fail "the settings file has no line $line: $ini"
 done
+# The options window's place, from the defaults its creation read, shown or not.
+lf_expect_eq "$(awk '/^\[/ { s = $0; next } s == "[optionWin]"' <<<"$ini" | sort)" "H=220
+L=200
+T=200
+W=400" "options window keys of the settings file"
 lf_pass

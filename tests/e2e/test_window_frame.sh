@@ -67,6 +67,16 @@ lf_expect_eq "$(marks)" "  [x] ボーダーを表示
   [ ] 最前面表示" "marks at start"
 lf_screenshot framed >/dev/null
 
+# A box leaves a window that is not top-most as it was.
+lf_do tray rdown
+lf_do choose "バージョン"
+lf_do box >/dev/null
+lf_do answer no
+lf_do tray rdown
+lf_do menu >/dev/null
+lf_do menu-close
+lf_expect_eq "$(lf_info "$form" topmost)" 0 "top-most after a box, when it was not before"
+
 # Two clicks on always on top: on (a new window), then off again as before.
 lf_do tray rdown
 lf_do choose "ウィンドウ設定/最前面表示"
@@ -127,7 +137,8 @@ lf_do choose "バージョン"
 lf_do box >/dev/null
 lf_expect_eq "$(lf_info "$form" topmost)" 0 "top-most while the version box is open"
 lf_do answer no
-lf_expect_eq "$(lf_info "$form" topmost)" 1 "top-most after the version box"
+is_topmost() { [[ $(lf_info "$form" topmost) == 1 ]]; }
+lf_poll "the main window to be top-most again after the box" is_topmost
 
 # The frame's close box ends the program like "終了", with both files written.
 rm -f "$LF_APP/Lumiframe.ini"

@@ -77,10 +77,15 @@ lf_do wait-window "$new" --visible >/dev/null
 lf_screenshot frameless-translucent >/dev/null
 form=$new
 image=$(lf_do find-child "$form" TImage)
+memo=$(lf_do find-child "$form" Edit)
 
-# Off again: no box, and a click no longer hides.
+# Off again with the list view open: no box, the list view closes, a click no longer hides.
+lf_do tray rdown
+lf_do choose "リスト表示"
+lf_do wait-window "$memo" --visible >/dev/null
 lf_do tray rdown
 lf_do choose "ウィンドウ設定/クリックで最小化"
+lf_do wait-window "$memo" --hidden >/dev/null
 lf_driver box --timeout 1 >/dev/null 2>&1 && lf_fail "a box opened when hide on click went off"
 lf_do mouse-click "$image"
 settle
