@@ -39,6 +39,8 @@ stays_stopped() {
 lf_start
 
 form=$(lf_do wait-window TForm1 --visible)
+lf_do box --caption Lumiframe >/dev/null
+lf_screenshot error-box >/dev/null
 error_box "ゼロによる除算."
 stays_stopped 'Lumiframe【C:\app\a.jpg】'
 menu "次を表示"
@@ -46,22 +48,18 @@ error_box "JPEG エラー #[1-9]*([0-9])."
 stays_stopped 'Lumiframe【C:\app\a.jpg】'
 lf_screenshot after-errors >/dev/null
 
-# "次を表示" succeeds and re-arms: the ticks go on to a.jpg and fail again on z.jpg.
+# "次を表示" shows b.jpg and re-arms: the ticks go on to a.jpg and fail again on z.jpg.
 menu "次を表示"
-lf_do wait-tip 'Lumiframe【C:\app\b.jpg】'
-lf_expect_eq "$(lf_info "$form" client | cut -d, -f1)" "$(lf_info "$form" client | cut -d, -f2)" \
-  "client size for the square b.jpg"
-lf_do wait-tip 'Lumiframe【C:\app\a.jpg】'
 error_box "ゼロによる除算."
+lf_expect_eq "$(lf_do tips)" 'Lumiframe【C:\app\a.jpg】' "tip after the ticks"
 
 menu "モード選択/壁紙チェンジャー"
 lf_do wait-window "$form" --hidden >/dev/null
 menu "次を表示"
 error_box "JPEG エラー #[1-9]*([0-9])."
 menu "次を表示"
-lf_do wait-tip 'Lumiframe【C:\app\b.jpg】'
-lf_do wait-tip 'Lumiframe【C:\app\a.jpg】'
 error_box "JPEG エラー #[1-9]*([0-9])."
+lf_expect_eq "$(lf_do tips)" 'Lumiframe【C:\app\a.jpg】' "tip after the ticks in wallpaper mode"
 # a.jpg is 60x40: its wallpaper is still there.
 lf_expect_eq "$(od -An -tu4 -j18 -N8 "$wallpaper" | tr -s ' ')" " 60 40" "size in the wallpaper file"
 

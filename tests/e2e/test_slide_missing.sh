@@ -7,10 +7,10 @@ source "$(dirname "$0")/lib.sh"
 lf_setup
 for p in a b c; do convert -size 60x40 xc:green "$LF_APP/$p.jpg" || lf_fail "cannot make $p.jpg"; done
 lf_csv 'C:\app\a.jpg' 'C:\app\m.jpg' 'C:\app\b.jpg' 'C:\app\n.jpg' 'C:\app\c.jpg'
-# A step's tip stays one interval, long enough for a check of it to see it.
+# Steps come from "次を表示" only, but while the box waits the interval slider makes ticks come.
 lf_ini <<'EOF'
 [option]
-int=1000
+int=600000
 Last=0
 EOF
 missing() { printf '情報\n%sというファイルは存在しません。リストから削除しますか？' "$1"; }
@@ -21,26 +21,35 @@ menu() {
 lf_start
 
 form=$(lf_do wait-window TForm1 --visible)
+lf_do wait-tip 'Lumiframe【C:\app\a.jpg】'
+menu "次を表示"
 lf_expect_eq "$(lf_do box)" "$(missing 'C:\app\m.jpg')" "box for the missing m.jpg"
 lf_expect_eq "$(lf_do tips)" 'Lumiframe【C:\app\a.jpg】' "tip while the box waits"
 box=$(lf_do wait-window '#32770' --visible)
 
-# Each of these would run a step that shows b.jpg; "次を表示" also re-arms the timer, so ticks come.
+# Each of these would run a step that shows b.jpg.
 menu "次を表示"
 menu "モード選択/ウィンドウ"
-sleep 2.2
+lf_do slider 1 set 500
+sleep 1.2
+lf_do slider 1 set 600000
 lf_expect_eq "$(lf_do tips)" 'Lumiframe【C:\app\a.jpg】' "tip after the refused steps"
 lf_expect_eq "$(lf_do box)" "$(missing 'C:\app\m.jpg')" "box after the refused steps"
 lf_expect_eq "$(lf_do wait-window '#32770' --visible)" "$box" "the waiting box"
 lf_do answer no
 lf_do wait-tip 'Lumiframe【C:\app\m.jpg】'
 
-# The slideshow goes on to b.jpg and then n.jpg.
+menu "次を表示"
+lf_do wait-tip 'Lumiframe【C:\app\b.jpg】'
+menu "次を表示"
 lf_expect_eq "$(lf_do box)" "$(missing 'C:\app\n.jpg')" "box for the missing n.jpg"
 lf_do answer yes
 lf_do wait-tip 'Lumiframe【C:\app\c.jpg】'
 
 # Round again: a.jpg, then m.jpg, which was kept.
+menu "次を表示"
+lf_do wait-tip 'Lumiframe【C:\app\a.jpg】'
+menu "次を表示"
 lf_expect_eq "$(lf_do box)" "$(missing 'C:\app\m.jpg')" "box for m.jpg on the next round"
 menu "画像登録の削除"
 question="情報
@@ -52,6 +61,9 @@ lf_do answer yes
 lf_expect_eq "$(lf_do box)" "$(missing 'C:\app\m.jpg')" "the step's box after the unregister"
 lf_do answer yes
 lf_do wait-tip 'Lumiframe【C:\app\a.jpg】'
+# b.jpg, now at index 1, is still there.
+menu "次を表示"
+lf_do wait-tip 'Lumiframe【C:\app\b.jpg】'
 
 menu "終了"
 lf_expect_eq "$(lf_wait_exit)" 0 "exit code"
