@@ -16,7 +16,7 @@
 namespace {
 
 // Larger photos only cost time; the refusal of oversized ones is still run.
-constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t(1) << 22;
+constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t(1) << 20;
 
 void Check(bool ok, const char* what) {
     if (!ok) {
