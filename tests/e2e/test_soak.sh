@@ -5,7 +5,7 @@
 # error boxes with OK, after which "次を表示" restarts the stopped slideshow. At the end the program
 # is alive, its GDI and USER object counts are within LF_SOAK_HANDLES of their value after the
 # warm-up and its private bytes within LF_SOAK_MEMORY_MB, it uses next to no CPU while it waits for a
-# 10-minute tick, and "終了" leaves the list file byte for byte as it was.
+# 10-minute tick, in wallpaper mode it holds at most 15 MB of private bytes between steps, and "終了" leaves the list file byte for byte as it was.
 #
 # LF_SOAK_STEPS   slideshow steps per mode (default 24, three passes; scripts/soak runs 2000)
 # LF_SOAK_MODES   the modes to soak, "A" window, "B" wallpaper (default "A B")
@@ -119,6 +119,8 @@ $want" "error box at step $steps (mode $mode, $entry)"
   ((u1 - u0 <= HANDLES && u0 - u1 <= HANDLES)) || lf_fail "USER objects went from $u0 to $u1 (mode $mode)"
   ((p1 - p0 <= MEMORY_MB * 1048576)) ||
     lf_fail "private bytes grew from $p0 to $p1 (mode $mode)"
+  # Between wallpaper steps no decoded pixels are held.
+  [[ $mode != B ]] || ((p1 <= 15 * 1048576)) || lf_fail "private bytes between wallpaper steps: $p1"
 
   # Idle: with a 10-minute interval the process waits for its tick and does nothing else.
   lf_do slider 1 set 600000
