@@ -140,9 +140,21 @@ lf_do answer no
 is_topmost() { [[ $(lf_info "$form" topmost) == 1 ]]; }
 lf_poll "the main window to be top-most again after the box" is_topmost
 
-# The frame's close box ends the program like "終了", with both files written.
+# A click on the frame's close box ends the program like "終了", with both files written.
 rm -f "$LF_APP/Lumiframe.ini"
-lf_do close "$form"
+IFS=, read -r l t r b <<<"$(lf_info "$form" rect)"
+IFS=, read -r cw ch <<<"$(lf_info "$form" client)"
+border=$(((r - l - cw) / 2))
+bar=$((b - t - ch - 2 * border))
+# A real click, in the middle of the close button at the right end of the caption bar; without
+# xdotool, the close that button sends.
+if command -v xdotool >/dev/null; then
+  xdotool mousemove $((r - border - bar / 2)) $((t + border + bar / 2)) click 1 ||
+    lf_fail "cannot click the close box"
+else
+  lf_log "no xdotool: closing with WM_CLOSE"
+  lf_do close "$form"
+fi
 lf_do wait-tray absent "$form"
 lf_expect_eq "$(lf_wait_exit)" 0 "exit code"
 ini=$(lf_read_cp932 "$LF_APP/Lumiframe.ini")
