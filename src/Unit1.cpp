@@ -4,6 +4,7 @@
 
 #include "Unit2.h"
 #include "core/cp932.h"
+#include "core/error.h"
 #include "core/messages.h"
 #include "core/interval_caption.h"
 #include "core/opacity.h"
@@ -176,7 +177,13 @@ void TForm1::SettingsPhase() {
 void TForm1::PhotoListPhase() {
     std::string path = ListPath();
     if (CanOpenForRead(path)) {
-        std::vector<unsigned char> bytes = ReadWholeFile(path);
+        std::vector<unsigned char> bytes;
+        try {
+            bytes = ReadWholeFile(path);
+        } catch (const lf::Error&) {
+            listUnread_ = true;
+            throw;
+        }
         Photo.SetText(NormaliseLineBreaks(std::string(bytes.begin(), bytes.end())));
     }
     if (LineCount(Photo.Text()) <= 0 &&
@@ -205,7 +212,13 @@ void TForm1::SettingsWrite() {
     WriteSettings(ini, s, where);
 }
 
-void TForm1::ListWrite() { WriteWholeFile(ListPath(), Photo.Text()); }
+void TForm1::ListWrite() {
+    // A list file that could not be read at start is not replaced by the
+    // empty list that took its place, unless the user has filled that since.
+    std::string text = Photo.Text();
+    if (listUnread_ && text.empty()) return;
+    WriteWholeFile(ListPath(), text);
+}
 
 void TForm1::Exit1Click() { Close(); }
 

@@ -71,6 +71,7 @@ private:
     std::string ListPath() const;
 
     bool stepRunning_ = false;
+    bool listUnread_ = false;
 };
 
 extern TForm1* Form1;

@@ -78,11 +78,10 @@ lf_do wait-gone '#32770' --visible
 same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the held list file"
 kill "$holder" 2>/dev/null
 wait "$holder" 2>/dev/null
-# "終了" now would write the empty list that was loaded; end the process from outside instead.
-wineserver -k </dev/null >/dev/null 2>&1
-wineserver -w </dev/null >/dev/null 2>&1
-wait "$LF_APP_PID" 2>/dev/null
-LF_APP_PID=
+# The list that could not be read is not replaced by the empty one at "終了".
+menu "終了"
+lf_expect_eq "$(lf_wait_exit)" 0 "exit code after the failed load"
+same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the list file after the failed load"
 
 # ---- The executable's folder read-only at "終了" ----
 if immutable "$LF_APP"; then
