@@ -100,11 +100,11 @@ void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t 
     }
 }
 
-void ReplacingFile::Commit() {
+void ReplacingFile::Commit(Flush flush) {
     if (!handle_) RaiseCannotCreate(path_);
     HANDLE h = static_cast<HANDLE>(handle_);
     handle_ = nullptr;
-    bool flushed = FlushFileBuffers(h) != 0;
+    bool flushed = flush == Flush::No || FlushFileBuffers(h) != 0;
     bool closed = CloseHandle(h) != 0;
     if (!flushed || !closed) {
         DeleteFileA(tempPath_.c_str());
@@ -202,10 +202,10 @@ void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t 
     }
 }
 
-void ReplacingFile::Commit() {
+void ReplacingFile::Commit(Flush flush) {
     if (fd_ < 0) RaiseCannotCreate(path_);
     int fd = std::exchange(fd_, -1);
-    bool flushed = ::fsync(fd) == 0;
+    bool flushed = flush == Flush::No || ::fsync(fd) == 0;
     bool closed = ::close(fd) == 0;
     if (!flushed || !closed) {
         ::unlink(tempPath_.c_str());

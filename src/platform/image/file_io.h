@@ -34,9 +34,12 @@ public:
     void Write(const void* data, std::size_t n);
     // Writes at an absolute offset; does not move Write's position.
     void WriteAt(std::uint64_t offset, const void* data, std::size_t n);
-    // Flushes, closes and replaces the target.
+    // Flushes (unless told not to), closes and replaces the target. A file
+    // rewritten at every slideshow step need not wait for the disk; the list
+    // file, the user's own data, does.
     // Throws "ファイル %s を作成できません" when the target cannot be replaced.
-    void Commit();
+    enum class Flush { Yes, No };
+    void Commit(Flush flush = Flush::Yes);
 
     const std::string& Path() const { return path_; }
 

@@ -383,7 +383,7 @@ void Photo::SaveAsBitmap(const std::string& path) const {
     sink.bandRows = BandRows(width_, grayscale_ ? 1 : 3);
     JpegSink s{&sink, sink.bandRows, &FileSink::Begin, &FileSink::Rows, &FileSink::RowsDone};
     FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), sink.error);
-    sink.file->Commit();
+    sink.file->Commit(ReplacingFile::Flush::No);
 }
 
 void WriteBitmapFile(const Dib& dib, const std::string& path) {
@@ -410,7 +410,7 @@ void WriteBitmapFile(const Dib& dib, const std::string& path) {
             file.Write(row.data(), row.size());
         }
     }
-    file.Commit();
+    file.Commit(ReplacingFile::Flush::No);
 }
 
 void ScaleNearest(const Dib& src, int width, int height, Dib& out) {
