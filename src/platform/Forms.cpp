@@ -547,7 +547,10 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::Run() {
-    if (!terminated_ && MainForm()) Guard([&] { MainForm()->Show(); });
+    // Without a main window (its creation failed and was reported) nothing
+    // could ever end the loop.
+    if (!MainForm()) return;
+    if (!terminated_) Guard([&] { MainForm()->Show(); });
     MSG msg;
     while (!terminated_ || PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) {
         BOOL got = GetMessageA(&msg, nullptr, 0, 0);
