@@ -68,6 +68,9 @@ lf_cleanup() {
     wineserver -w </dev/null >/dev/null 2>&1
   fi
   [[ -n $LF_XVFB_PID ]] && kill "$LF_XVFB_PID" 2>/dev/null && wait "$LF_XVFB_PID" 2>/dev/null
+  # A prefix copy is about 600 MB: keep it only where a failure may need a look.
+  [[ -n $LF_PASSED && -n ${WINEPREFIX:-} && $WINEPREFIX == "$LF_DIR/prefix" ]] &&
+    rm -rf "$WINEPREFIX" 2>/dev/null
   exit "$rc"
 }
 
