@@ -283,7 +283,7 @@ std::vector<HWND> AllWindows(DWORD pid) {
   return all;
 }
 
-struct Spec {
+struct WindowQuery {
   std::wstring cls;
   std::wstring title;
   bool has_title = false;
@@ -294,8 +294,8 @@ struct Spec {
   }
 };
 
-Spec MakeSpec(const std::wstring& name, const Args& a) {
-  Spec s;
+WindowQuery MakeQuery(const std::wstring& name, const Args& a) {
+  WindowQuery s;
   if (name.size() > 2 && name[0] == L'0' && (name[1] == L'x' || name[1] == L'X')) {
     s.handle = (HWND)(ULONG_PTR)wcstoul(name.c_str(), nullptr, 16);
   } else {
@@ -306,12 +306,12 @@ Spec MakeSpec(const std::wstring& name, const Args& a) {
   return s;
 }
 
-bool Matches(HWND h, const Spec& s) {
+bool Matches(HWND h, const WindowQuery& s) {
   if (lstrcmpiW(ClassOf(h).c_str(), s.cls.c_str()) != 0) return false;
   return !s.has_title || TextOf(h) == s.title;
 }
 
-std::vector<HWND> FindAll(const Spec& s) {
+std::vector<HWND> FindAll(const WindowQuery& s) {
   if (s.handle) return IsWindow(s.handle) ? std::vector<HWND>{s.handle} : std::vector<HWND>{};
   std::vector<HWND> tops, children;
   for (HWND top : TopWindows(Pid())) {
@@ -323,13 +323,13 @@ std::vector<HWND> FindAll(const Spec& s) {
   return tops;
 }
 
-HWND FindOne(const Spec& s, bool visible_only) {
+HWND FindOne(const WindowQuery& s, bool visible_only) {
   for (HWND h : FindAll(s))
     if (!visible_only || IsWindowVisible(h)) return h;
   return nullptr;
 }
 
-HWND WaitWindow(const Spec& s, bool visible_only = false) {
+HWND WaitWindow(const WindowQuery& s, bool visible_only = false) {
   HWND found = nullptr;
   WaitFor((visible_only ? "visible " : "") + s.Describe(),
           [&] { return (found = FindOne(s, visible_only)) != nullptr; });
@@ -415,7 +415,7 @@ bool IconPresent(HWND owner) {
 }
 
 HWND TrayOwner(const Args& a) {
-  Spec s;
+  WindowQuery s;
   s.cls = a.Get(L"--class", L"TForm1");
   return WaitWindow(s);
 }
@@ -517,7 +517,7 @@ void WaitMenuClosed() {
 HWND SliderWindow(const std::wstring& which, const Args& a) {
   if (!which.empty() && iswdigit(which[0]) && which.compare(0, 2, L"0x") != 0) {
     size_t index = wcstoul(which.c_str(), nullptr, 10);
-    Spec form;
+    WindowQuery form;
     form.cls = a.Get(L"--class", L"Toption");
     HWND found = nullptr;
     WaitFor("track bar " + Utf8(which), [&] {
@@ -532,7 +532,7 @@ HWND SliderWindow(const std::wstring& which, const Args& a) {
     });
     return found;
   }
-  return WaitWindow(MakeSpec(which, a));
+  return WaitWindow(MakeQuery(which, a));
 }
 
 UINT SliderKey(const std::wstring& k) {
@@ -562,7 +562,7 @@ bool IsRadio(HWND h) {
 }
 
 HWND FindButton(const std::wstring& which, const Args& a) {
-  if (which.compare(0, 2, L"0x") == 0) return WaitWindow(MakeSpec(which, a));
+  if (which.compare(0, 2, L"0x") == 0) return WaitWindow(MakeQuery(which, a));
   HWND found = nullptr;
   WaitFor("button \"" + Utf8(which) + "\"", [&] {
     for (HWND h : AllWindows(Pid()))
@@ -582,7 +582,7 @@ using Command = void (*)(const Args&);
 void CmdPid(const Args&) { Print(Num(Pid())); }
 
 void CmdWaitWindow(const Args& a) {
-  Spec s = MakeSpec(a.At(1, "window"), a);
+  WindowQuery s = MakeQuery(a.At(1, "window"), a);
   if (a.Has(L"--hidden")) {
     HWND found = nullptr;
     WaitFor("hidden " + s.Describe(), [&] {
@@ -597,13 +597,13 @@ void CmdWaitWindow(const Args& a) {
 }
 
 void CmdWaitGone(const Args& a) {
-  Spec s = MakeSpec(a.At(1, "window"), a);
+  WindowQuery s = MakeQuery(a.At(1, "window"), a);
   bool visible = a.Has(L"--visible");
   WaitFor((visible ? "no visible " : "no ") + s.Describe(), [&] { return !FindOne(s, visible); });
 }
 
 void CmdWindowInfo(const Args& a) {
-  HWND h = WaitWindow(MakeSpec(a.At(1, "window"), a));
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
   LONG style = GetWindowLongW(h, GWL_STYLE), ex = GetWindowLongW(h, GWL_EXSTYLE);
   HWND owner = GetWindow(h, GW_OWNER);
   RECT r = {}, c = {};
@@ -631,11 +631,11 @@ void CmdWindowInfo(const Args& a) {
 }
 
 void CmdText(const Args& a) {
-  Print(Replace(TextOf(WaitWindow(MakeSpec(a.At(1, "window"), a))), L"\r\n", L"\n"));
+  Print(Replace(TextOf(WaitWindow(MakeQuery(a.At(1, "window"), a))), L"\r\n", L"\n"));
 }
 
 void CmdFindChild(const Args& a) {
-  Spec parent = MakeSpec(a.At(1, "parent window"), Args{});
+  WindowQuery parent = MakeQuery(a.At(1, "parent window"), Args{});
   std::wstring cls = a.At(2, "class");
   size_t index = wcstoul(a.Get(L"--index", L"0").c_str(), nullptr, 10);
   HWND found = nullptr;
@@ -713,7 +713,7 @@ void CmdWaitTray(const Args& a) {
   if (want != L"present" && want != L"absent") throw UsageError("wait-tray present|absent [WIN]");
   bool present = want == L"present";
   // A handle keeps naming the icon after its window is gone: a left-over icon is then still seen.
-  Spec s = MakeSpec(a.positional.size() > 2 ? a.positional[2] : a.Get(L"--class", L"TForm1"), a);
+  WindowQuery s = MakeQuery(a.positional.size() > 2 ? a.positional[2] : a.Get(L"--class", L"TForm1"), a);
   WaitFor("the tray icon to be " + Utf8(want), [&] {
     HWND owner = s.handle;
     if (!owner) {
@@ -893,7 +893,7 @@ void CmdWaitTip(const Args& a) {
 }
 
 void CmdMouseClick(const Args& a) {
-  HWND h = WaitWindow(MakeSpec(a.At(1, "window"), a));
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
   RECT r = {};
   GetClientRect(h, &r);
   int x = r.right / 2, y = r.bottom / 2;
@@ -927,11 +927,11 @@ void CmdHold(const Args& a) {
 }
 
 void CmdClose(const Args& a) {
-  PostMessageW(WaitWindow(MakeSpec(a.At(1, "window"), a)), WM_CLOSE, 0, 0);
+  PostMessageW(WaitWindow(MakeQuery(a.At(1, "window"), a)), WM_CLOSE, 0, 0);
 }
 
 void CmdEndSession(const Args& a) {
-  HWND h = WaitWindow(MakeSpec(a.At(1, "window"), a));
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
   DWORD limit = (DWORD)(g_timeout_s * 1000);
   DWORD_PTR answer = 0;
   if (!SendMessageTimeoutW(h, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, limit, &answer))
