@@ -170,8 +170,9 @@ void TForm::LoadLayout(const char* resourceName) {
     HGLOBAL data = res ? LoadResource(nullptr, res) : nullptr;
     if (!data) Raise(Format("layout %s is missing", resourceName));
     std::string utf8(static_cast<const char*>(LockResource(data)), SizeofResource(nullptr, res));
-    // The layout is stored as UTF-8; the program's texts are ANSI.
-    LayoutObject root = ParseLayout(Narrow(Widen(utf8, CP_UTF8)));
+    // The layout is stored as UTF-8; the program's texts are Shift-JIS bytes,
+    // like its string literals, whatever the system's code page.
+    LayoutObject root = ParseLayout(Narrow(Widen(utf8, CP_UTF8), 932));
     Name = root.name;
     font_.reset(CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
