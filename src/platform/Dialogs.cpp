@@ -151,15 +151,17 @@ INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 
 int ShowBox(const std::string& caption, const std::string& text, LPCSTR icon,
             std::vector<std::pair<int, std::string>> buttons, int escape) {
-    DialogTemplate t(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, Widen(caption), 9,
-                     Widen("ＭＳ Ｐゴシック"));
+    // Caption and buttons are ours on any Windows language, so they go in as
+    // Unicode from their Shift-JIS bytes.
+    DialogTemplate t(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                     Widen(caption, 932), 9, Widen("ＭＳ Ｐゴシック", 932));
     t.Item(SS_ICON, kBoxIconId, kStaticAtom, L"");
     t.Item(SS_LEFT | SS_NOPREFIX, kBoxTextId, kStaticAtom, L"");
     BoxState box{text, icon, {}, escape};
     bool first = true;
     for (auto& b : buttons) {
         t.Item(WS_TABSTOP | (first ? BS_DEFPUSHBUTTON | WS_GROUP : BS_PUSHBUTTON),
-               static_cast<WORD>(b.first), kButtonAtom, Widen(b.second));
+               static_cast<WORD>(b.first), kButtonAtom, Widen(b.second, 932));
         box.buttons.push_back(b.first);
         first = false;
     }
