@@ -242,8 +242,8 @@ void TForm1::N7Click() {
 // Removes the entry a box asked about, even if the list changed while the box
 // was open: at its old place if it is still there, else where it moved to.
 void TForm1::RemoveNamedEntry(int index, const std::string& entry, bool wasInList) {
-    std::string text = Photo.Text();
     if (!wasInList) return;
+    std::string text = Photo.Text();
     if (LineAt(text, index) != entry) {
         int n = LineCount(text);
         index = -1;
@@ -296,12 +296,13 @@ void TForm1::Timer1Timer() {
 
     Timer1.SetInterval(0);
     if (modeB.Checked()) modeBClick();
-    int n = LineCount(Photo.Text());
+    const std::string list = Photo.Text();
+    int n = LineCount(list);
     if (n > 0) {
         CurrentIndex = AdvanceIndex(CurrentIndex, n);
         TJPEGImage jpeg;
         TBitmap bitmap;
-        std::string path = LineAt(Photo.Text(), CurrentIndex);
+        std::string path = LineAt(list, CurrentIndex);
         if (!CanOpenForRead(path)) {
             int index = CurrentIndex;
             if (MessageDlg(path + "というファイルは存在しません。リストから削除しますか？", mtInformation,

@@ -249,7 +249,7 @@ void TGroupBox::AddChild(TComponent& child) {
     if (!radio) TControl::AddChild(child);
     radio->SetOffset(left_, top_);
     radio->firstInGroup_ = members_.empty();
-    radio->SetGroup(this, &members_);
+    radio->siblings_ = &members_;
     members_.push_back(radio);
 }
 
@@ -265,9 +265,12 @@ void TGroupBox::SetVisible(bool visible) {
 bool TRadioButton::SetProperty(const std::string& name, const LayoutValue& v, TForm& form) {
     if (name == "Caption") caption_ = v.text;
     else if (name == "Checked") checked_ = AsBool(v);
-    else if (name == "TabStop") tabStop_ = AsBool(v);
     else if (name == "OnClick") OnClick = form.BindHandler(v.text);
-    else return TControl::SetProperty(name, v, form);
+    else if (name == "TabStop") {
+        // Every radio button is a tab stop; arrows move within the group.
+    } else {
+        return TControl::SetProperty(name, v, form);
+    }
     return true;
 }
 

@@ -100,10 +100,6 @@ public:
     // Checking an unchecked button clears its siblings and runs OnClick;
     // checking a checked one does nothing.
     void SetChecked(bool checked);
-    void SetGroup(TGroupBox* group, std::vector<TRadioButton*>* siblings) {
-        group_ = group;
-        siblings_ = siblings;
-    }
 
     TNotifyEvent OnClick;
 
@@ -111,10 +107,8 @@ private:
     void Sync();
     std::string caption_;
     bool checked_ = false;
-    bool tabStop_ = false;
     bool firstInGroup_ = false;
-    TGroupBox* group_ = nullptr;
-    std::vector<TRadioButton*>* siblings_ = nullptr;
+    std::vector<TRadioButton*>* siblings_ = nullptr;  // the group box's members
     friend class TGroupBox;
 };
 

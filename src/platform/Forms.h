@@ -122,7 +122,6 @@ public:
     TNotifyEvent BindHandler(const std::string& name);
     void Realign();
     void Destroy();  // end of the program: OnDestroy, then the native window goes
-    const std::vector<TControl*>& Controls() const { return controls_; }
     void InsertControl(TControl& control);
 
 protected:
