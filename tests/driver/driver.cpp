@@ -23,6 +23,7 @@
 //   box [--caption C]          waits for a message box; line 1 its caption, then its text with
 //                              CR LF turned into line breaks
 //   box-buttons [--caption C]  "ID TEXT" for each button of the box
+//   box-count                  the number of message boxes shown now (no wait)
 //   answer yes|no|ok|cancel|esc [--caption C]
 //                              answers the box (a button click, or Esc to the focused control)
 //                              and waits until it is gone
@@ -352,6 +353,13 @@ HWND BoxText(HWND dlg) {
   return GetDlgItem(dlg, kStockBoxTextId);
 }
 
+std::vector<HWND> ShownBoxes() {
+  std::vector<HWND> boxes;
+  for (HWND h : TopWindows(Pid()))
+    if (ClassOf(h) == L"#32770" && IsWindowVisible(h) && BoxText(h)) boxes.push_back(h);
+  return boxes;
+}
+
 HWND FindBox(const Args& a) {
   for (HWND h : TopWindows(Pid())) {
     if (ClassOf(h) != L"#32770" || !IsWindowVisible(h)) continue;
@@ -665,6 +673,8 @@ void CmdBoxButtons(const Args& a) {
     if (lstrcmpiW(ClassOf(c).c_str(), L"Button") == 0 && IsWindowVisible(c))
       Print(Num(GetDlgCtrlID(c)) + L" " + TextOf(c));
 }
+
+void CmdBoxCount(const Args&) { Print(Num((long long)ShownBoxes().size())); }
 
 void CmdAnswer(const Args& a) {
   std::wstring what = a.At(1, "answer");
@@ -986,6 +996,7 @@ const Entry kCommands[] = {
     {L"find-child", CmdFindChild},
     {L"box", CmdBox},
     {L"box-buttons", CmdBoxButtons},
+    {L"box-count", CmdBoxCount},
     {L"answer", CmdAnswer},
     {L"tray", CmdTray},
     {L"tray-icon", CmdTrayIcon},
