@@ -263,8 +263,8 @@ void TForm1::Delete1Click() {
     std::string text = Photo.Text();
     std::string entry = LineAt(text, index);
     bool inList = index >= 0 && index < LineCount(text);
-    if (MessageDlg("今見ている画像「" + entry + "」を\r\n表示しないようにしますか？", mtInformation, mbYesNo) ==
-        mrYes) {
+    if (MessageDlg("今見ている画像「" + Text::System(entry) + "」を\r\n表示しないようにしますか？", mtInformation,
+                   mbYesNo) == mrYes) {
         RemoveNamedEntry(index, entry, inList);
         CurrentIndex = 0;
     }
@@ -288,10 +288,12 @@ void TForm1::ListViewClick() {
 
 // ---- Slideshow ----
 
-void TForm1::Timer1Timer() {
-    // A step waiting in its box holds the slideshow: ticks, "次を表示" and
-    // "ウィンドウ" start no second step meanwhile.
-    if (stepRunning_) return;
+void TForm1::Timer1Timer() try {
+    // A step waiting in its box, or in the error box of a step or of a paint,
+    // holds the slideshow: ticks, "次を表示" and "ウィンドウ" start no second
+    // step meanwhile.
+    stepFailed_ = false;
+    if (stepRunning_ || Image1.ReportingError()) return;
     FlagScope running(stepRunning_);
 
     Timer1.SetInterval(0);
@@ -305,8 +307,8 @@ void TForm1::Timer1Timer() {
         std::string path = LineAt(list, CurrentIndex);
         if (!CanOpenForRead(path)) {
             int index = CurrentIndex;
-            if (MessageDlg(path + "というファイルは存在しません。リストから削除しますか？", mtInformation,
-                           mbYesNo) == mrYes)
+            if (MessageDlg(Text::System(path) + "というファイルは存在しません。リストから削除しますか？",
+                           mtInformation, mbYesNo) == mrYes)
                 RemoveNamedEntry(index, path, true);
         } else if (modeA.Checked()) {
             Image1.SetStretch(false);
@@ -330,6 +332,15 @@ void TForm1::Timer1Timer() {
     }
     RefreshTip();
     Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+} catch (const std::exception& e) {
+    // Shown here, not by the dispatch, so that the hold stands while the box
+    // waits: else every tick in its loop would bring the next photo, and the
+    // next failure another box on top of it.
+    {
+        FlagScope hold(stepRunning_);
+        Application->ShowException(e);
+    }
+    stepFailed_ = true;
 }
 
 void TForm1::N10Click() {
@@ -337,6 +348,8 @@ void TForm1::N10Click() {
     ListView.SetChecked(false);
     Photo.SetVisible(false);
     Timer1Timer();
+    // A failed step ends the command too, and leaves the slideshow stopped.
+    if (stepFailed_) return;
     Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
 }
 
@@ -346,6 +359,7 @@ void TForm1::modeAClick() {
     winoption.SetVisible(true);
     SetVisible(true);
     Timer1Timer();
+    if (stepFailed_) return;
     if (option) option->winOption.SetVisible(true);
 }
 

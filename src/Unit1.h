@@ -71,6 +71,7 @@ private:
     std::string ListPath() const;
 
     bool stepRunning_ = false;
+    bool stepFailed_ = false;  // the last step ended in its error box
     bool listUnread_ = false;
 };
 

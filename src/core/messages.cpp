@@ -14,6 +14,12 @@ std::string ErrorBoxText(const std::string& message) {
     return message;
 }
 
+Text ErrorBoxText(const Text& message) {
+    if (message.empty()) return message;
+    const std::string& last = message.Parts().back().bytes;
+    return ErrorBoxText(last).size() > last.size() ? message + "." : message;
+}
+
 std::string VersionBoxText(const std::string& homepage) {
     return "『Lumiframe ver 1.3.1』\r\n"
            "\r\n"

@@ -2,6 +2,8 @@
 // Texts of the program's fixed boxes.
 #include <string>
 
+#include "core/text.h"
+
 namespace lf {
 
 // The one configuration value for the author's homepage: shown in the version
@@ -11,6 +13,9 @@ constexpr char kHomepage[] = "https://lumiframe.example.org/";
 // Text of the standard error box: message, with "." added when its last
 // character sorts after "." (for a two-byte character, its lead byte).
 std::string ErrorBoxText(const std::string& message);
+// The same for a message joined from parts: the "." follows its last part.
+Text ErrorBoxText(const Text& message);
+inline std::string ErrorBoxText(const char* message) { return ErrorBoxText(std::string(message)); }
 
 // The version box: six lines joined by CR LF.
 std::string VersionBoxText(const std::string& homepage);

@@ -54,14 +54,14 @@ bool TImage::SetProperty(const std::string& name, const LayoutValue& v, TForm& f
 
 void TImage::CreateHandle(HWND parent, HFONT font) {
     static const bool registered = [] {
-        WNDCLASSEXA wc{};
+        WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = StaticWndProc;
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = "TImage";
-        return RegisterClassExA(&wc) != 0;
+        wc.lpszClassName = L"TImage";
+        return RegisterClassExW(&wc) != 0;
     }();
     (void)registered;
     MakeWindow("TImage", WS_CLIPSIBLINGS, 0, "", parent, font);
@@ -129,7 +129,7 @@ void TImage::Paint() {
 
 LRESULT CALLBACK TImage::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = reinterpret_cast<TImage*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (!self || self->hwnd_ != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);
+    if (!self || self->hwnd_ != hwnd) return DefWindowProcW(hwnd, msg, wp, lp);
     try {
         switch (msg) {
         case WM_ERASEBKGND:
@@ -159,10 +159,14 @@ LRESULT CALLBACK TImage::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
             break;
         }
     } catch (const std::exception& e) {
+        // A decoder error found by a paint: while its box waits, the form can
+        // hold back what would bring the next photo (and the next box).
+        self->reportingError_ = true;
         Application->ShowException(e);
+        self->reportingError_ = false;
         return 0;
     }
-    return DefWindowProcA(hwnd, msg, wp, lp);
+    return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 // ---- TMemo ----
@@ -177,7 +181,8 @@ void TMemo::CreateHandle(HWND parent, HFONT font) {
     DWORD style = WS_CLIPSIBLINGS | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_NOHIDESEL;
     if (!wordWrap_) style |= ES_AUTOHSCROLL;
     setting_ = true;
-    MakeWindow("Edit", style, WS_EX_CLIENTEDGE, "", parent, font);
+    // ANSI, so the list's bytes go in and come back as they are.
+    MakeWindow("Edit", style, WS_EX_CLIENTEDGE, "", parent, font, true);
     SendMessageA(hwnd_, EM_SETLIMITTEXT, 0, 0);
     SetWindowTextA(hwnd_, text_.c_str());
     setting_ = false;
@@ -226,11 +231,12 @@ void TLabel::CreateHandle(HWND parent, HFONT font) {
 void TLabel::SetCaption(const std::string& caption) {
     caption_ = caption;
     if (!hwnd_) return;
-    SetWindowTextA(hwnd_, caption_.c_str());
+    std::wstring text = WidenProgram(caption_);
+    SetWindowTextW(hwnd_, text.c_str());
     HDC dc = GetDC(hwnd_);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd_, WM_GETFONT, 0, 0)));
     SIZE size{};
-    GetTextExtentPoint32A(dc, caption_.c_str(), static_cast<int>(caption_.size()), &size);
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
     SelectObject(dc, old);
     ReleaseDC(hwnd_, dc);
     SetBounds(left_, top_, size.cx, std::max<int>(height_, size.cy));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "core/cp932.h"
@@ -69,27 +70,35 @@ constexpr WORD kButtonAtom = 0x0080;
 constexpr WORD kStaticAtom = 0x0082;
 
 struct BoxState {
-    std::string text;
+    std::wstring text;
     LPCSTR icon;
     std::vector<int> buttons;  // ids, left to right; the first is the default
     int escape;
+    ModalScope* modal;
 };
+
+// The forms take input again before the box goes, so activation falls to
+// them and not to another program.
+void EndBox(HWND dlg, BoxState& box, int id) {
+    box.modal->End();
+    EndDialog(dlg, id);
+}
 
 void LayOut(HWND dlg, const BoxState& box) {
     HWND textWnd = GetDlgItem(dlg, kBoxTextId);
     HDC dc = GetDC(textWnd);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(dlg, WM_GETFONT, 0, 0)));
     RECT text{0, 0, GetSystemMetrics(SM_CXSCREEN) * 2 / 3, 0};
-    DrawTextA(dc, box.text.c_str(), static_cast<int>(box.text.size()), &text,
+    DrawTextW(dc, box.text.c_str(), static_cast<int>(box.text.size()), &text,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
     int buttonW = 75;
     for (int id : box.buttons) {
-        char caption[64] = {};
-        GetDlgItemTextA(dlg, id, caption, sizeof caption);
+        wchar_t caption[64] = {};
+        GetDlgItemTextW(dlg, id, caption, 64);
         SIZE s{};
-        GetTextExtentPoint32A(dc, caption, static_cast<int>(std::strlen(caption)), &s);
+        GetTextExtentPoint32W(dc, caption, static_cast<int>(std::wcslen(caption)), &s);
         buttonW = std::max<int>(buttonW, s.cx + 24);
     }
     SelectObject(dc, old);
@@ -126,7 +135,10 @@ INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_INITDIALOG: {
         box = reinterpret_cast<BoxState*>(lp);
         SetWindowLongPtrA(dlg, DWLP_USER, lp);
-        SetDlgItemTextA(dlg, kBoxTextId, box->text.c_str());
+        // The dialog manager disabled our owner, the application window; the
+        // tray's messages and menu go through it, so it stays enabled.
+        EnableWindow(GetWindow(dlg, GW_OWNER), TRUE);
+        SetDlgItemTextW(dlg, kBoxTextId, box->text.c_str());
         SendDlgItemMessageA(dlg, kBoxIconId, STM_SETICON,
                             reinterpret_cast<WPARAM>(LoadIconA(nullptr, box->icon)), 0);
         LayOut(dlg, *box);
@@ -138,18 +150,22 @@ INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         int id = LOWORD(wp);
         if (id == IDCANCEL) id = box->escape;
         if (std::find(box->buttons.begin(), box->buttons.end(), id) != box->buttons.end())
-            EndDialog(dlg, id);
+            EndBox(dlg, *box, id);
         return TRUE;
     }
     case WM_CLOSE:
-        EndDialog(dlg, box->escape);
+        EndBox(dlg, *box, box->escape);
         return TRUE;
+    case WM_DESTROY:
+        // Destroyed some other way (the program ends inside the box).
+        if (box) box->modal->End();
+        return FALSE;
     default:
         return FALSE;
     }
 }
 
-int ShowBox(const std::string& caption, const std::string& text, LPCSTR icon,
+int ShowBox(const std::string& caption, const Text& text, LPCSTR icon,
             std::vector<std::pair<int, std::string>> buttons, int escape) {
     // Caption and buttons are ours on any Windows language, so they go in as
     // Unicode from their Shift-JIS bytes.
@@ -157,7 +173,8 @@ int ShowBox(const std::string& caption, const std::string& text, LPCSTR icon,
                      Widen(caption, 932), 9, Widen("ＭＳ Ｐゴシック", 932));
     t.Item(SS_ICON, kBoxIconId, kStaticAtom, L"");
     t.Item(SS_LEFT | SS_NOPREFIX, kBoxTextId, kStaticAtom, L"");
-    BoxState box{text, icon, {}, escape};
+    ModalScope modal;
+    BoxState box{Widen(text), icon, {}, escape, &modal};
     bool first = true;
     for (auto& b : buttons) {
         t.Item(WS_TABSTOP | (first ? BS_DEFPUSHBUTTON | WS_GROUP : BS_PUSHBUTTON),
@@ -168,6 +185,7 @@ int ShowBox(const std::string& caption, const std::string& text, LPCSTR icon,
     Application->NormalizeTopMosts();
     INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleA(nullptr), t.Get(), Application->Handle(),
                                              BoxProc, reinterpret_cast<LPARAM>(&box));
+    modal.End();
     Application->RestoreTopMosts();
     if (result <= 0) return escape;  // the box could not be shown, or the program is ending
     return static_cast<int>(result);
@@ -175,7 +193,7 @@ int ShowBox(const std::string& caption, const std::string& text, LPCSTR icon,
 
 }  // namespace
 
-int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, int /*helpContext*/) {
+int MessageDlg(const Text& text, TMsgDlgType type, TMsgDlgButtons buttons, int /*helpContext*/) {
     LPCSTR icon = type == mtError ? IDI_HAND : IDI_ASTERISK;
     std::string caption = type == mtError ? "エラー" : "情報";
     if (buttons == mbYesNo)
@@ -183,7 +201,7 @@ int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons
     return ShowBox(caption, text, icon, {{IDOK, "OK"}}, IDOK);
 }
 
-void ShowErrorBox(const std::string& message) {
+void ShowErrorBox(const Text& message) {
     ShowBox(Application->Title(), ErrorBoxText(message), IDI_HAND, {{IDOK, "OK"}}, IDOK);
 }
 
@@ -229,7 +247,9 @@ bool TOpenDialog::Execute() {
     if (sizing_) ofn.Flags |= OFN_ENABLESIZING;
 
     Application->NormalizeTopMosts();
+    ModalScope modal;
     BOOL ok = GetOpenFileNameA(&ofn);
+    modal.End();
     Application->RestoreTopMosts();
     if (!ok) return false;
 

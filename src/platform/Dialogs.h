@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "platform/Forms.h"
 
 namespace lf {
@@ -19,11 +20,12 @@ constexpr int kBoxTextId = 1000;
 constexpr int kBoxIconId = 1001;
 
 // Modal, centred on the screen, caption "情報". Yes is the default and Esc
-// answers No; in an OK box OK is both.
-int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
+// answers No; in an OK box OK is both. The text is shown from its parts'
+// code pages, so it reads the same on any Windows language.
+int MessageDlg(const Text& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
 
 // The standard error box: caption = application title, error icon, OK.
-void ShowErrorBox(const std::string& message);
+void ShowErrorBox(const Text& message);
 
 class TOpenDialog : public TComponent {
 public:

@@ -20,11 +20,14 @@ const char kPopupOwnerClass[] = "TPUtilWindow";
 
 int IntOf(const LayoutValue& v) { return static_cast<int>(v.integer); }
 
+// Unicode classes: a window procedure of the ANSI kind would turn the texts
+// set on its window back into the system's code page.
 void RegisterClassOnce(const char* name, WNDPROC proc, HBRUSH background) {
-    WNDCLASSEXA wc{};
+    WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    if (GetClassInfoExA(instance, name, &wc)) return;
+    std::wstring wide = WidenProgram(name);
+    if (GetClassInfoExW(instance, wide.c_str(), &wc)) return;
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = proc;
@@ -32,8 +35,8 @@ void RegisterClassOnce(const char* name, WNDPROC proc, HBRUSH background) {
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = background;
     wc.hIcon = Application ? Application->Icon() : nullptr;
-    wc.lpszClassName = name;
-    if (!RegisterClassExA(&wc)) Raise(Format("window class %s cannot be registered", name));
+    wc.lpszClassName = wide.c_str();
+    if (!RegisterClassExW(&wc)) Raise(Format("window class %s cannot be registered", name));
 }
 
 }  // namespace
@@ -53,6 +56,13 @@ std::string Narrow(const std::wstring& wide, UINT codePage) {
     std::string out(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), &out[0], n,
                         nullptr, nullptr);
+    return out;
+}
+
+std::wstring Widen(const Text& text) {
+    std::wstring out;
+    for (const Text::Part& p : text.Parts())
+        out += Widen(p.bytes, p.page == Text::Page::Program ? 932 : CP_ACP);
     return out;
 }
 
@@ -82,11 +92,16 @@ bool TControl::SetProperty(const std::string& name, const LayoutValue& v, TForm&
 }
 
 HWND TControl::MakeWindow(const char* cls, DWORD style, DWORD exStyle, const std::string& text,
-                          HWND parent, HFONT font) {
+                          HWND parent, HFONT font, bool ansi) {
     style |= WS_CHILD;
     if (visible_) style |= WS_VISIBLE;
-    hwnd_ = CreateWindowExA(exStyle, cls, text.c_str(), style, left_ + offsetX_, top_ + offsetY_,
-                            width_, height_, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (ansi)
+        hwnd_ = CreateWindowExA(exStyle, cls, text.c_str(), style, left_ + offsetX_, top_ + offsetY_,
+                                width_, height_, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    else
+        hwnd_ = CreateWindowExW(exStyle, WidenProgram(cls).c_str(), WidenProgram(text).c_str(), style,
+                                left_ + offsetX_, top_ + offsetY_, width_, height_, parent, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
     if (!hwnd_) Raise(Format("%s: window cannot be created", Name.c_str()));
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     if (font) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -174,9 +189,9 @@ void TForm::LoadLayout(const char* resourceName) {
     // like its string literals, whatever the system's code page.
     LayoutObject root = ParseLayout(Narrow(Widen(utf8, CP_UTF8), 932));
     Name = root.name;
-    font_.reset(CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+    font_.reset(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                            DEFAULT_PITCH | FF_DONTCARE, "ＭＳ Ｐゴシック"));
+                            DEFAULT_PITCH | FF_DONTCARE, WidenProgram("ＭＳ Ｐゴシック").c_str()));
     LoadObject(root, nullptr);
     Handle();
     if (OnCreate) Guard(OnCreate);
@@ -231,7 +246,10 @@ HWND TForm::Handle() {
 
 void TForm::CreateWnd() {
     RegisterClassOnce(ClassName(), StaticWndProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    HWND created = CreateWindowExA(ExStyle(), ClassName(), caption_.c_str(), Style(), left_, top_,
+    // A form made while a box is open waits for the box like the others.
+    DWORD disabled = Application->InModal() ? WS_DISABLED : 0;
+    HWND created = CreateWindowExW(ExStyle(), WidenProgram(ClassName()).c_str(),
+                                   WidenProgram(caption_).c_str(), Style() | disabled, left_, top_,
                                    width_, height_, Application->Handle(), nullptr,
                                    GetModuleHandleA(nullptr), this);
     if (!created) Raise(Format("%s: window cannot be created", Name.c_str()));
@@ -406,7 +424,7 @@ TControl* TForm::ControlOf(HWND child) const {
 }
 
 LRESULT TForm::DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
-    return DefWindowProcA(hwnd_, msg, wp, lp);
+    return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -451,12 +469,12 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CALLBACK TForm::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        auto* form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+        auto* form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
         form->hwnd_ = hwnd;
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     }
     auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (!form || form->hwnd_ != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);
+    if (!form || form->hwnd_ != hwnd) return DefWindowProcW(hwnd, msg, wp, lp);
     try {
         return form->WndProc(msg, wp, lp);
     } catch (const std::exception& e) {
@@ -474,13 +492,13 @@ TApplication::TApplication() {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     icon_ = LoadIconA(instance, "MAINICON");
     RegisterClassOnce(kAppClass, StaticWndProc, nullptr);
-    RegisterClassOnce(kPopupOwnerClass, DefWindowProcA, nullptr);
+    RegisterClassOnce(kPopupOwnerClass, DefWindowProcW, nullptr);
     // No caption: the system would add WS_EX_WINDOWEDGE to the style we set.
-    hwnd_ = CreateWindowExA(0, kAppClass, "", WS_POPUP | WS_CLIPSIBLINGS,
+    hwnd_ = CreateWindowExW(0, WidenProgram(kAppClass).c_str(), L"", WS_POPUP | WS_CLIPSIBLINGS,
                             GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                             nullptr, nullptr, instance, nullptr);
-    popupOwner_ = CreateWindowExA(WS_EX_TOOLWINDOW, kPopupOwnerClass, "", WS_POPUP, 0, 0, 0, 0,
-                                  nullptr, nullptr, instance, nullptr);
+    popupOwner_ = CreateWindowExW(WS_EX_TOOLWINDOW, WidenProgram(kPopupOwnerClass).c_str(), L"",
+                                  WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
     if (icon_ && hwnd_) {
         SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
         SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
@@ -503,7 +521,7 @@ void TApplication::Initialize() {
 
 void TApplication::SetTitle(const std::string& title) {
     title_ = title;
-    if (hwnd_) SetWindowTextA(hwnd_, title_.c_str());
+    if (hwnd_) SetWindowTextW(hwnd_, WidenProgram(title_).c_str());
 }
 
 std::string TApplication::ExeName() const {
@@ -565,7 +583,22 @@ void TApplication::Run() {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-    ShowErrorBox(error.what());
+    if (auto* ours = dynamic_cast<const Error*>(&error)) ShowErrorBox(ours->Message());
+    else ShowErrorBox(error.what());
+}
+
+void TApplication::BeginModal() {
+    if (modalLevel_++ > 0) return;
+    for (TForm* form : forms_)
+        if (form->hwnd_) EnableWindow(form->hwnd_, FALSE);
+}
+
+// Also when the box that began it is not the last to close: the forms wait
+// for every open box.
+void TApplication::EndModal() {
+    if (modalLevel_ == 0 || --modalLevel_ > 0) return;
+    for (TForm* form : forms_)
+        if (form->hwnd_) EnableWindow(form->hwnd_, TRUE);
 }
 
 void TApplication::NormalizeTopMosts() {
@@ -613,7 +646,7 @@ LRESULT CALLBACK TApplication::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPA
         Guard([&] { app->MainForm()->Close(); });
         return 0;
     }
-    return DefWindowProcA(hwnd, msg, wp, lp);
+    return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 }  // namespace lf

@@ -59,8 +59,10 @@ public:
     void SetOwner(TForm* owner) { owner_ = owner; }
 
 protected:
+    // A Unicode window whose text is the program's own; ansi for the one
+    // control whose text is the system's (the photo list's edit box).
     HWND MakeWindow(const char* cls, DWORD style, DWORD exStyle, const std::string& text,
-                    HWND parent, HFONT font);
+                    HWND parent, HFONT font, bool ansi = false);
 
     HWND hwnd_ = nullptr;
     TForm* owner_ = nullptr;
@@ -206,6 +208,14 @@ public:
     void NormalizeTopMosts();
     void RestoreTopMosts();
 
+    // While one of our boxes or dialogs is open the forms take no mouse or
+    // keyboard input, as under a modal box on Windows; a form created
+    // meanwhile starts disabled. The application window and the menu's owner
+    // stay enabled, so the tray and its menu keep working. Use ModalScope.
+    void BeginModal();
+    void EndModal();
+    bool InModal() const { return modalLevel_ > 0; }
+
     // Timers live on the application window, so they survive form re-creation.
     UINT_PTR AddTimer(class TTimer* timer);
     void RemoveTimer(UINT_PTR id);
@@ -223,9 +233,28 @@ private:
     std::vector<class TTimer*> timers_;
     bool terminated_ = false;
     int topMostLevel_ = 0;
+    int modalLevel_ = 0;
 };
 
 extern TApplication* Application;
+
+// One modal box's share of TApplication::BeginModal, ended once: by End()
+// when the box is answered, else when the scope goes.
+class ModalScope {
+public:
+    ModalScope() { Application->BeginModal(); }
+    ~ModalScope() { End(); }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+    void End() {
+        if (ended_) return;
+        ended_ = true;
+        Application->EndModal();
+    }
+
+private:
+    bool ended_ = false;
+};
 
 // Runs fn, showing any error in the standard error box instead of letting it
 // cross a Win32 callback.

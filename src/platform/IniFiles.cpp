@@ -16,7 +16,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
     if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path_.c_str()))
-        Raise(Format("%s に書き込めません", path_.c_str()));
+        Raise(WithPath("%s に書き込めません", path_));
 }
 
 }  // namespace lf

@@ -11,16 +11,16 @@ void Build(HMENU menu, const std::vector<TMenuItem*>& items, std::vector<TMenuIt
     for (TMenuItem* item : items) {
         if (!item->Visible()) continue;
         if (item->Caption() == "-") {
-            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         } else if (!item->Items().empty()) {
             HMENU sub = CreatePopupMenu();
             Build(sub, item->Items(), chosen);
-            AppendMenuA(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub),
-                        item->Caption().c_str());
+            AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub),
+                        WidenProgram(item->Caption()).c_str());
         } else {
             chosen.push_back(item);
             UINT flags = MF_STRING | (item->Checked() ? MF_CHECKED : MF_UNCHECKED);
-            AppendMenuA(menu, flags, chosen.size(), item->Caption().c_str());
+            AppendMenuW(menu, flags, chosen.size(), WidenProgram(item->Caption()).c_str());
         }
     }
 }

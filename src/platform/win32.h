@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "core/text.h"
+
 namespace lf {
 
 // Move-only owner of one handle kind; Traits supplies the invalid value and
@@ -82,8 +84,13 @@ private:
     PAINTSTRUCT ps_;
 };
 
-// CP932 <-> UTF-16 for the few places that need wide text (dialog templates).
+// Byte text <-> UTF-16. Every text a user reads goes to Windows as UTF-16,
+// so it does not depend on the system's code page.
 std::wstring Widen(const std::string& ansi, UINT codePage = CP_ACP);
 std::string Narrow(const std::wstring& wide, UINT codePage = CP_ACP);
+// The program's own texts are Shift-JIS whatever the system's code page.
+inline std::wstring WidenProgram(const std::string& text) { return Widen(text, 932); }
+// Each part from its own code page.
+std::wstring Widen(const Text& text);
 
 }  // namespace lf

@@ -21,11 +21,11 @@ namespace lf {
 namespace {
 
 [[noreturn]] void RaiseCannotOpen(const std::string& path) {
-    Raise(Format("ファイル %s は開けません", path.c_str()));
+    Raise(WithPath("ファイル %s は開けません", path));
 }
 
 [[noreturn]] void RaiseCannotCreate(const std::string& path) {
-    Raise(Format("ファイル %s を作成できません", path.c_str()));
+    Raise(WithPath("ファイル %s を作成できません", path));
 }
 
 [[noreturn]] void RaiseWriteError() { Raise("ストリームへの書き込みエラー"); }

@@ -1,0 +1,69 @@
+#!/bin/bash
+# On a Western Windows (code page 1252, LANG=en_US.UTF-8 under Wine) the program's Japanese texts read
+# as on a Japanese one: the menu, the options window, the version box, and a missing-file box that
+# names a path with "é" (0xE9 in code page 1252, a lead byte in Shift-JIS). The list file keeps its
+# bytes.
+source "$(dirname "$0")/lib.sh"
+locale -a | grep -qi '^en_US\.utf-\?8$' || lf_fail "the en_US.UTF-8 locale is missing (scripts/bootstrap makes it)"
+lf_setup
+convert -size 60x40 xc:green "$LF_APP/a.jpg" || lf_fail "cannot make a photo"
+csv=$LF_APP/Lumiframe.csv
+printf 'C:\\app\\caf\xe9\\x.jpg\r\nC:\\app\\a.jpg\r\n' >"$csv"
+cp "$csv" "$LF_DIR/list-before"
+lf_ini <<'EOF2'
+[option]
+int=600000
+Last=0
+EOF2
+LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 lf_start
+
+lf_expect_eq "$(lf_do box)" '情報
+C:\app\café\x.jpgというファイルは存在しません。リストから削除しますか？' "missing-file box"
+lf_expect_eq "$(lf_do box-buttons)" "6 はい(&Y)
+7 いいえ(&N)" "buttons of the missing-file box"
+lf_do answer no
+
+lf_do tray rdown
+lf_expect_eq "$(lf_do menu)" "[ ] 次を表示
+[ ] 画像登録
+[ ] 画像登録の削除
+-
+[ ] モード選択
+  [x] ウィンドウ
+  [ ] 壁紙チェンジャー
+[ ] ウィンドウ設定
+  [x] ボーダーを表示
+  [ ] 最前面表示
+  [ ] クリックで最小化
+[ ] リスト表示
+-
+[ ] オプション画面表示
+[ ] バージョン
+[ ] 終了" "tray menu"
+lf_do choose "バージョン"
+box=$(lf_do box --caption 情報)
+lf_expect_eq "$(sed 4d <<<"$box" | sed 's/\[[^]]*\]/[ADDRESS]/')" "情報
+『Lumiframe ver 1.3.1』
+
+
+操作方法は作者ホームページ[ADDRESS]にて公開中です。
+ 作者ホームページに移動しますか？" "version box"
+lf_do answer no
+
+lf_do tray rdown
+lf_do choose "オプション画面表示"
+option=$(lf_do wait-window Toption --visible)
+lf_expect_eq "$(lf_info "$option" text)" "Lumiframe-[OPTION]" "caption of the options window"
+for label in 透明度 タイマー "( 調整範囲 0.5秒 ～　10分 )" 現在は10分間隔です; do
+  lf_do find-child "$option" Static --text "$label" >/dev/null
+done
+lf_do find-child "$option" Button --text 画像の大きさ >/dev/null
+lf_expect_eq "$(lf_do radio-state)" "[ ] 幅を変えない
+[x] 高さを変えない" "radio buttons"
+lf_screenshot options >/dev/null
+
+lf_do tray rdown
+lf_do choose "終了"
+lf_expect_eq "$(lf_wait_exit)" 0 "exit code"
+cmp -s "$csv" "$LF_DIR/list-before" || lf_fail "the list file changed: $(od -c "$csv")"
+lf_pass
