@@ -135,8 +135,9 @@ INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_INITDIALOG: {
         box = reinterpret_cast<BoxState*>(lp);
         SetWindowLongPtrA(dlg, DWLP_USER, lp);
-        // The dialog manager disabled our owner, the application window; the
-        // tray's messages and menu go through it, so it stays enabled.
+        // The dialog manager disabled our owner, the hidden application
+        // window. Only the forms wait for a box; what comes through that
+        // window (timer ticks, a close request) goes on as before.
         EnableWindow(GetWindow(dlg, GW_OWNER), TRUE);
         SetDlgItemTextW(dlg, kBoxTextId, box->text.c_str());
         SendDlgItemMessageA(dlg, kBoxIconId, STM_SETICON,
