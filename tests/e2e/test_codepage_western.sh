@@ -1,14 +1,16 @@
 #!/bin/bash
 # On a Western Windows (code page 1252, LANG=en_US.UTF-8 under Wine) the program's Japanese texts read
 # as on a Japanese one: the menu, the options window, the version box, and a missing-file box that
-# names a path with "é" (0xE9 in code page 1252, a lead byte in Shift-JIS). The list file keeps its
-# bytes.
+# names a path with "é" (0xE9 in code page 1252, a lead byte in Shift-JIS), and an error box naming
+# one. The list file keeps its bytes.
 source "$(dirname "$0")/lib.sh"
 locale -a | grep -qi '^en_US\.utf-\?8$' || lf_fail "the en_US.UTF-8 locale is missing (scripts/bootstrap makes it)"
 lf_setup
-convert -size 60x40 xc:green "$LF_APP/a.jpg" || lf_fail "cannot make a photo"
+mkdir -p "$LF_APP/café"
+convert -size 60x40 xc:green "$LF_APP/a.jpg" && cp "$LF_APP/a.jpg" "$LF_APP/café/held.jpg" ||
+  lf_fail "cannot make the photos"
 csv=$LF_APP/Lumiframe.csv
-printf 'C:\\app\\caf\xe9\\x.jpg\r\nC:\\app\\a.jpg\r\n' >"$csv"
+printf 'C:\\app\\caf\xe9\\x.jpg\r\nC:\\app\\caf\xe9\\held.jpg\r\nC:\\app\\a.jpg\r\n' >"$csv"
 cp "$csv" "$LF_DIR/list-before"
 lf_ini <<'EOF2'
 [option]
@@ -22,6 +24,19 @@ C:\app\café\x.jpgというファイルは存在しません。リストから�
 lf_expect_eq "$(lf_do box-buttons)" "6 はい(&Y)
 7 いいえ(&N)" "buttons of the missing-file box"
 lf_do answer no
+
+# Another program writes the next photo, so it cannot be loaded.
+held=$LF_DIR/hold.out
+wine "$LF_BUILD/driver.exe" hold 'C:\app\café\held.jpg' --seconds 60 </dev/null >"$held" 2>&1 &
+holder=$!
+lf_poll "the photo to be held" grep -q held "$held"
+lf_do tray rdown
+lf_do choose "次を表示"
+lf_expect_eq "$(lf_do box --caption Lumiframe)" 'Lumiframe
+ファイル C:\app\café\held.jpg は開けません.' "error box"
+lf_do answer ok
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
 
 lf_do tray rdown
 lf_expect_eq "$(lf_do menu)" "[ ] 次を表示
