@@ -593,8 +593,8 @@ void TApplication::BeginModal() {
         if (form->hwnd_) EnableWindow(form->hwnd_, FALSE);
 }
 
-// Also when the box that began it is not the last to close: the forms wait
-// for every open box.
+// The forms take input again when the last open box closes, whichever box
+// that is.
 void TApplication::EndModal() {
     if (modalLevel_ == 0 || --modalLevel_ > 0) return;
     for (TForm* form : forms_)
