@@ -1,8 +1,10 @@
 #include "platform/image/picture.h"
 
 #include "core/error.h"
+#include "platform/image/exif.h"
 #include "platform/image/file_io.h"
 #include "platform/image/jpeg_codec.h"
+#include "platform/image/orient.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -218,22 +220,41 @@ void DecodeBmp(const std::vector<unsigned char>& b, Dib& out) {
 
 // ---- JPEG sinks ----
 
-// Decodes straight into the Dib's bottom-up rows.
+// Decodes straight into the Dib's bottom-up rows; a turned photo's rows go
+// through a band that OrientRows places.
 struct DibSink {
     Dib dib;
+    int orientation = kOrientationUpright;
+    std::vector<unsigned char> band;
+    std::size_t bandStride = 0;
+    int srcWidth = 0;
+    int srcHeight = 0;
+    int bandRows = 0;
     std::exception_ptr error;
+
+    bool Turned() const { return orientation != kOrientationUpright; }
 
     static int Begin(void* c, const JpegFrame* f) {
         DibSink* self = static_cast<DibSink*>(c);
         try {
             Dib& d = self->dib;
-            d.width = f->width;
-            d.height = f->height;
+            const bool swap = OrientationSwapsSides(self->orientation);
+            d.width = swap ? f->height : f->width;
+            d.height = swap ? f->width : f->height;
             d.bitsPerPixel = f->channels * 8;
-            d.stride = static_cast<int>(BitmapStride(std::uint64_t(f->width), d.bitsPerPixel));
+            // The limit holds for the turned rows, whose padding differs.
+            if (!PixelsWithinLimit(std::uint64_t(d.width), std::uint64_t(d.height), d.bitsPerPixel))
+                RaiseDecoderError(JERR_IMAGE_TOO_BIG);
+            d.stride = static_cast<int>(BitmapStride(std::uint64_t(d.width), d.bitsPerPixel));
             d.palette.clear();
             for (int i = 0; i < f->colors; ++i) d.palette.push_back(std::uint32_t(f->grey[i]) * 0x010101u);
             d.bits.assign(std::size_t(d.stride) * std::size_t(d.height), 0);
+            if (self->Turned()) {
+                self->srcWidth = f->width;
+                self->srcHeight = f->height;
+                self->bandStride = std::size_t(f->width) * std::size_t(f->channels);
+                self->band.assign(self->bandStride * std::size_t(self->bandRows), 0);
+            }
         } catch (...) {
             self->error = std::current_exception();
             return 1;
@@ -241,12 +262,24 @@ struct DibSink {
         return 0;
     }
     static int Rows(void* c, int y0, int, unsigned char** first, std::ptrdiff_t* step) {
-        Dib& d = static_cast<DibSink*>(c)->dib;
+        DibSink* self = static_cast<DibSink*>(c);
+        if (self->Turned()) {
+            *first = self->band.data();
+            *step = std::ptrdiff_t(self->bandStride);
+            return 0;
+        }
+        Dib& d = self->dib;
         *first = d.Row(y0);
         *step = -std::ptrdiff_t(d.stride);
         return 0;
     }
-    static int RowsDone(void*, int, int) { return 0; }
+    static int RowsDone(void* c, int y0, int count) {
+        DibSink* self = static_cast<DibSink*>(c);
+        if (self->Turned())
+            OrientRows(self->band.data(), std::ptrdiff_t(self->bandStride), y0, count, self->srcWidth,
+                       self->srcHeight, self->dib.bitsPerPixel / 8, self->orientation, self->dib);
+        return 0;
+    }
 };
 
 // Streams bands of rows to their bottom-up place in the bitmap file.
@@ -331,6 +364,7 @@ void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> byte
     Format format = Format::None;
     int width = 0, height = 0;
     bool grey = false;
+    int orientation = kOrientationUpright;
     if (bytes && !bytes->empty()) {
         if (bytes->size() >= 2 && (*bytes)[0] == 'B' && (*bytes)[1] == 'M') {
             BmpLayout bmp;
@@ -347,6 +381,9 @@ void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> byte
             width = header.width;
             height = header.height;
             grey = header.color == JpegColor::Gray;
+            // A damaged or missing tag shows the photo as stored.
+            if (int o = JpegOrientation(bytes->data(), bytes->size())) orientation = o;
+            if (OrientationSwapsSides(orientation)) std::swap(width, height);
         }
     }
     bytes_ = std::move(bytes);
@@ -354,6 +391,7 @@ void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> byte
     width_ = width;
     height_ = height;
     grayscale_ = grey;
+    orientation_ = orientation;
 }
 
 void Photo::Decode(Dib& out) const {
@@ -366,13 +404,17 @@ void Photo::Decode(Dib& out) const {
     // cost more in page faults than the decode of a small photo.
     DibSink sink;
     sink.dib = std::move(out);
-    JpegSink s{&sink, 64, &DibSink::Begin, &DibSink::Rows, &DibSink::RowsDone};
+    sink.orientation = orientation_;
+    sink.bandRows = 64;
+    JpegSink s{&sink, sink.bandRows, &DibSink::Begin, &DibSink::Rows, &DibSink::RowsDone};
     FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), sink.error);
     out = std::move(sink.dib);
 }
 
 void Photo::SaveAsBitmap(const std::string& path) const {
-    if (format_ == Format::Bitmap) {
+    // A turned photo's rows reach the file in another order than they
+    // decode: hold the pixels once, for this call only.
+    if (format_ == Format::Bitmap || orientation_ != kOrientationUpright) {
         Dib dib;
         Decode(dib);
         WriteBitmapFile(dib, path);

@@ -38,20 +38,26 @@ public:
     // The same from bytes already read.
     void LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> bytes);
 
+    // The size as shown: a JPEG's Exif orientation 5 to 8 swaps the sides.
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // The Exif orientation (1 to 8) the pixels are turned by; 1 for bitmaps
+    // and for photos without a sound tag.
+    int Orientation() const { return orientation_; }
     // Decodes to 8 bits with a grey palette.
     bool Grayscale() const { return grayscale_; }
     Format GetFormat() const { return format_; }
 
-    // Full-size pixels: 24-bit B,G,R, or 8-bit with a palette for greyscale
-    // JPEG and paletted bitmaps. Raises "JPEG エラー #%d" (also for a 0 x 0
-    // photo and for more than 512 MiB of pixels).
+    // Full-size pixels, turned to the orientation: 24-bit B,G,R, or 8-bit
+    // with a palette for greyscale JPEG and paletted bitmaps. Raises "JPEG
+    // エラー #%d" (also for a 0 x 0 photo and for more than 512 MiB of
+    // pixels, turned or not).
     void Decode(Dib& out) const;
 
     // Writes the decoded photo as an uncompressed bitmap file, replacing
-    // the file only once it is complete. JPEG rows stream from the decoder
-    // to the file without holding the whole image.
+    // the file only once it is complete. Upright JPEG rows stream from the
+    // decoder to the file without holding the whole image; a turned photo
+    // is decoded whole first.
     void SaveAsBitmap(const std::string& path) const;
 
 private:
@@ -60,6 +66,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool grayscale_ = false;
+    int orientation_ = 1;
 };
 
 // The bitmap file of a Dib: 54-byte headers, the colour table for 8 bits,

@@ -1,0 +1,57 @@
+#include "platform/image/orient.h"
+
+#include <cstring>
+
+namespace lf {
+
+namespace {
+
+template <int B>
+inline void CopyPixel(unsigned char* d, const unsigned char* s) {
+    for (int k = 0; k < B; ++k) d[k] = s[k];
+}
+
+template <int B>
+void Place(const unsigned char* first, std::ptrdiff_t step, int y0, int count, int w, int h,
+           int orientation, Dib& out) {
+    if (orientation < 5 || orientation > 8) {
+        const bool flip = orientation == 3 || orientation == 4;
+        const bool mirror = orientation == 2 || orientation == 3;
+        for (int i = 0; i < count; ++i) {
+            const unsigned char* s = first + std::ptrdiff_t(i) * step;
+            const int y = y0 + i;
+            unsigned char* d = out.Row(flip ? h - 1 - y : y);
+            if (!mirror) {
+                std::memcpy(d, s, std::size_t(w) * B);
+                continue;
+            }
+            unsigned char* p = d + std::size_t(w - 1) * B;
+            for (int x = 0; x < w; ++x, s += B, p -= B) CopyPixel<B>(p, s);
+        }
+        return;
+    }
+    // Source row y becomes a column, source column x a row. Walking the
+    // band column by column writes each destination row's run in one go.
+    const bool leftColumnFirst = orientation == 5 || orientation == 8;  // row y -> column y
+    const bool topRowFirst = orientation == 5 || orientation == 6;      // column x -> row x
+    const int firstColumn = leftColumnFirst ? y0 : h - 1 - y0;
+    const std::ptrdiff_t along = leftColumnFirst ? B : -B;
+    for (int x = 0; x < w; ++x) {
+        unsigned char* d = out.Row(topRowFirst ? x : w - 1 - x) + std::ptrdiff_t(firstColumn) * B;
+        const unsigned char* s = first + std::ptrdiff_t(x) * B;
+        for (int i = 0; i < count; ++i, s += step, d += along) CopyPixel<B>(d, s);
+    }
+}
+
+}  // namespace
+
+void OrientRows(const unsigned char* first, std::ptrdiff_t step, int y0, int count, int srcWidth,
+                int srcHeight, int bytesPerPixel, int orientation, Dib& out) {
+    if (count <= 0 || srcWidth <= 0) return;
+    if (bytesPerPixel == 3)
+        Place<3>(first, step, y0, count, srcWidth, srcHeight, orientation, out);
+    else
+        Place<1>(first, step, y0, count, srcWidth, srcHeight, orientation, out);
+}
+
+}  // namespace lf
