@@ -11,7 +11,9 @@
 //   Repaint       an unchanged repaint: the scaled picture is kept, so a paint
 //                 copies 1920 x 1080 x 3 bytes; a memcpy of that is the proxy
 // Photos: LUMIFRAME_BENCH_PHOTOS (paths separated by ':'), else photos that
-// Debian's wallpaper and forensics sample packages install.
+// Debian's wallpaper and forensics sample packages install, and a copy of one
+// upright 12 MP phone photo tagged as turned 90 degrees clockwise (Exif
+// orientation 6), as a phone held upright writes it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -39,6 +41,8 @@ const char* const kDefaultPhotos[] = {
     "/usr/share/forensics-samples/original-files/pic2/IMG_20200608_111614.jpg",
     "/usr/share/forensics-samples/original-files/pic2/IMG_20191224_234846.jpg",
 };
+
+const char kTurnedSource[] = "/usr/share/forensics-samples/original-files/pic2/IMG_20200608_111614.jpg";
 
 std::string OutDir() {
     static const std::string dir = [] {
@@ -220,6 +224,24 @@ void Repaint(benchmark::State& state) {
     }
 }
 
+// A copy of the photo with an Exif block before its other markers that says
+// "turned 90 degrees clockwise"; the copy's path.
+std::string TurnedCopy(const std::string& path) {
+    static const unsigned char kApp1[] = {
+        0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,  // APP1, length 34
+        'I', 'I', 0x2A, 0, 8, 0, 0, 0,                     // TIFF header, IFD0 at 8
+        1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0,    // one entry: orientation 6
+        0, 0, 0, 0};                                      // no next IFD
+    std::vector<unsigned char> bytes = ReadAll(path);
+    if (bytes.size() < 2) std::abort();
+    bytes.insert(bytes.begin() + 2, std::begin(kApp1), std::end(kApp1));
+    const std::string out =
+        OutDir() + "/" + std::filesystem::path(path).stem().string() + "-turned6.jpg";
+    std::ofstream(out, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return out;
+}
+
 std::vector<std::string> Photos() {
     std::vector<std::string> photos;
     if (const char* list = std::getenv("LUMIFRAME_BENCH_PHOTOS")) {
@@ -233,6 +255,7 @@ std::vector<std::string> Photos() {
     } else {
         for (const char* p : kDefaultPhotos)
             if (std::filesystem::exists(p)) photos.push_back(p);
+        if (std::filesystem::exists(kTurnedSource)) photos.push_back(TurnedCopy(kTurnedSource));
     }
     return photos;
 }

@@ -8,7 +8,13 @@ namespace {
 
 template <int B>
 inline void CopyPixel(unsigned char* d, const unsigned char* s) {
-    for (int k = 0; k < B; ++k) d[k] = s[k];
+    // Loads before stores: the bytes may alias, so interleaving them costs.
+    if (B == 3) {
+        unsigned char b0 = s[0], b1 = s[1], b2 = s[2];
+        d[0] = b0, d[1] = b1, d[2] = b2;
+    } else {
+        d[0] = s[0];
+    }
 }
 
 template <int B>
