@@ -117,9 +117,13 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     }
     if (msg == WM_ENDSESSION && wp) {
         // Windows is ending the session: keep what was registered since the
-        // start. No box can be shown now, so a failed write is dropped.
+        // start. No box can be shown now, so a failed write is dropped; each
+        // file is written whatever became of the other.
         try {
             SettingsWrite();
+        } catch (const std::exception&) {
+        }
+        try {
             ListWrite();
         } catch (const std::exception&) {
         }
@@ -155,6 +159,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::SettingsPhase() {
+    // A settings file held by another program reads as the defaults; those
+    // must not be written over it at the close.
+    settingsUnread_ = ProbeRead(IniPath()) == ReadAccess::Blocked;
     TIniFile ini(IniPath());
     MainSettings s = ReadMainSettings(ini);
     SetTop(s.top);
@@ -176,15 +183,14 @@ void TForm1::SettingsPhase() {
 
 void TForm1::PhotoListPhase() {
     std::string path = ListPath();
-    if (CanOpenForRead(path)) {
-        std::vector<unsigned char> bytes;
-        try {
-            bytes = ReadWholeFile(path);
-        } catch (const lf::Error&) {
-            listUnread_ = true;
-            throw;
-        }
+    // A list file that is there but cannot be read (an editor holds it) is
+    // not a missing one: its load fails here, and the list write reads it
+    // again before it writes.
+    if (ProbeRead(path) != ReadAccess::Absent) {
+        listUnread_ = true;
+        std::vector<unsigned char> bytes = ReadWholeFile(path);
         Photo.SetText(NormaliseLineBreaks(std::string(bytes.begin(), bytes.end())));
+        listUnread_ = false;
     }
     if (LineCount(Photo.Text()) <= 0 &&
         MessageDlg(kFirstRunPrompt, mtInformation, mbYesNo) == mrYes)
@@ -197,6 +203,7 @@ void TForm1::FormClose(TCloseAction&) {
 }
 
 void TForm1::SettingsWrite() {
+    if (settingsUnread_) return;
     TIniFile ini(IniPath());
     MainSettings s{Top(),        Left(),        ClientWidth(),      ClientHeight(),
                    CurrentIndex, CurrentOpacity(), SlideInterval,  SizePolicy,
@@ -213,11 +220,19 @@ void TForm1::SettingsWrite() {
 }
 
 void TForm1::ListWrite() {
-    // A list file that could not be read at start is not replaced by the
-    // empty list that took its place, unless the user has filled that since.
+    // The entries of a list file that could not be read at start stay, ahead
+    // of what was registered since; while it still cannot be read, the write
+    // fails with the load's error.
     std::string text = Photo.Text();
-    if (listUnread_ && text.empty()) return;
+    if (listUnread_) {
+        std::vector<unsigned char> bytes = ReadWholeFile(ListPath());
+        text = JoinUnreadList(std::string(bytes.begin(), bytes.end()), text);
+    }
     WriteWholeFile(ListPath(), text);
+    if (listUnread_) {
+        listUnread_ = false;
+        Photo.SetText(text);
+    }
 }
 
 void TForm1::Exit1Click() { Close(); }
@@ -305,7 +320,9 @@ void TForm1::Timer1Timer() try {
         TJPEGImage jpeg;
         TBitmap bitmap;
         std::string path = LineAt(list, CurrentIndex);
-        if (!CanOpenForRead(path)) {
+        // Only a file that is not there is offered for removal; one that is
+        // held or on a drive out of reach fails to load, below.
+        if (ProbeRead(path) == ReadAccess::Absent) {
             int index = CurrentIndex;
             if (MessageDlg(Text::System(path) + "というファイルは存在しません。リストから削除しますか？",
                            mtInformation, mbYesNo) == mrYes)
@@ -321,9 +338,10 @@ void TForm1::Timer1Timer() try {
             Image1.SetPicture(jpeg.Picture());
             Image1.SetStretch(true);
         } else {
-            std::string file = WindowsDirectory() + kWallpaperFile;
+            std::string dir = WindowsDirectory();
             jpeg.LoadFromFile(path);
             bitmap.Assign(jpeg);
+            FilePath file = WallpaperFile(dir, kWallpaperFile);
             bitmap.SaveToFile(file);
             bitmap = TBitmap();
             jpeg = TJPEGImage();

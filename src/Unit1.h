@@ -73,6 +73,7 @@ private:
     bool stepRunning_ = false;
     bool stepFailed_ = false;  // the last step ended in its error box
     bool listUnread_ = false;
+    bool settingsUnread_ = false;
 };
 
 extern TForm1* Form1;

@@ -79,6 +79,12 @@ std::string NormaliseLineBreaks(const std::string& fileBytes) {
     return out;
 }
 
+std::string JoinUnreadList(const std::string& fileBytes, const std::string& list) {
+    std::string text = NormaliseLineBreaks(fileBytes);
+    if (!text.empty() && text.compare(text.size() - 1, 1, "\n") != 0) text += "\r\n";
+    return text + list;
+}
+
 std::string SelectedPath(const std::string& folder, const std::string& name) {
     bool isFull = (!name.empty() && name[0] == '\\') ||
                   (name.size() >= 4 && name[1] == ':' && name[2] == '\\');

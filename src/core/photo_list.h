@@ -22,6 +22,11 @@ void DeleteLine(std::string& text, int index);
 // lone CR and lone LF becomes one CR LF.
 std::string NormaliseLineBreaks(const std::string& fileBytes);
 
+// The list to write over a list file that could not be read at start: the
+// file's text as loading makes it, a CR LF after it unless it ends with one
+// (an empty file adds nothing), then the list as it is now.
+std::string JoinUnreadList(const std::string& fileBytes, const std::string& list);
+
 // Full path of one name returned by the register dialog for its folder.
 std::string SelectedPath(const std::string& folder, const std::string& name);
 

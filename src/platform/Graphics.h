@@ -29,7 +29,7 @@ public:
     // The pixels are decoded as the file is written, row batch by row batch,
     // so the whole picture is never held at once.
     void Assign(const TJPEGImage& jpeg) { photo_ = jpeg.Picture(); }
-    void SaveToFile(const std::string& path) const {
+    void SaveToFile(const FilePath& path) const {
         if (photo_) photo_->SaveAsBitmap(path);
     }
 

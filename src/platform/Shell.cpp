@@ -1,6 +1,7 @@
 #include "platform/Shell.h"
 
 #include <shellapi.h>
+#include <shlobj.h>
 
 namespace lf {
 
@@ -27,8 +28,22 @@ std::string WindowsDirectory() {
     return buffer;
 }
 
-void SetDesktopWallpaper(const std::string& path) {
-    SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, const_cast<char*>(path.c_str()),
+FilePath WallpaperFile(const std::string& windowsDir, const std::string& name) {
+    // Since Vista a program that is not elevated may not make files in the
+    // Windows directory, and our manifest turns file virtualisation off.
+    FilePath windowsFile(windowsDir + name);
+    if (CanWriteFile(windowsFile)) return windowsFile;
+    wchar_t base[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
+                                SHGFP_TYPE_CURRENT, base)))
+        return windowsFile;
+    std::wstring folder = std::wstring(base) + L"\\Lumiframe";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return FilePath(folder + Widen(name));
+}
+
+void SetDesktopWallpaper(const FilePath& path) {
+    SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, const_cast<wchar_t*>(path.Wide().c_str()),
                           SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE);
 }
 

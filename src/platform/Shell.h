@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/image/file_io.h"
 #include "platform/win32.h"
 
 namespace lf {
@@ -33,7 +34,14 @@ void ShellOpen(HWND owner, const std::string& target);
 // GetWindowsDirectoryA into a 257-byte buffer; the text up to its first zero.
 std::string WindowsDirectory();
 
-void SetDesktopWallpaper(const std::string& path);
+// Where the wallpaper bitmap goes: windowsDir + name where this user may
+// write it (replaced, else in place), else the same name in "Lumiframe"
+// under the user's local application data, made as needed. Where neither
+// may be written, the last place tried, whose write then fails naming it.
+FilePath WallpaperFile(const std::string& windowsDir, const std::string& name);
+
+// Through the wide call, so a path outside the code page stays whole.
+void SetDesktopWallpaper(const FilePath& path);
 
 void SetExStyle(HWND window, LONG exStyle);
 

@@ -62,9 +62,13 @@
 //   gui-resources              gdi=N, user=N, private_bytes=N, working_set=N
 //   record FILE ARGS...        appends ARGS (joined by spaces) as one line to FILE; registered as
 //                              a URL handler, it shows what the program opened
-//   hold FILE [--seconds N]    opens FILE for writing (others may read and write it), prints
+//   hold FILE [--seconds N] [--exclusive] [--until FLAG]
+//                              opens FILE for writing (others may read and write it), prints
 //                              "held", keeps it open N seconds (default 30), as another program
-//                              writing the file would
+//                              writing the file would; --exclusive shares it with nobody, as an
+//                              editor or a spreadsheet holding it does; --until FLAG lets go as
+//                              soon as the file FLAG exists
+//   wallpaper                  the desktop wallpaper's path (SPI_GETDESKWALLPAPER)
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -167,7 +171,7 @@ struct Args {
 // Options that take a value; the rest are flags.
 bool TakesValue(const std::wstring& name) {
   for (const wchar_t* n : {L"--pid", L"--exe", L"--timeout", L"--title", L"--caption", L"--class",
-                           L"--at", L"--text", L"--index", L"--seconds"})
+                           L"--at", L"--text", L"--index", L"--seconds", L"--until"})
     if (name == n) return true;
   return false;
 }
@@ -928,12 +932,27 @@ void CmdRecord(const Args& a) {
 void CmdHold(const Args& a) {
   std::wstring file = a.At(1, "file");
   double seconds = wcstod(a.Get(L"--seconds", L"30").c_str(), nullptr);
-  HANDLE f = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  bool exclusive = a.Has(L"--exclusive");
+  std::wstring flag = a.Get(L"--until");
+  HANDLE f = CreateFileW(file.c_str(), GENERIC_WRITE,
+                         exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, 0, nullptr);
   if (f == INVALID_HANDLE_VALUE) throw Failure("cannot open " + Utf8(file) + " for writing");
   Print(L"held");
-  Sleep((DWORD)(seconds * 1000));
+  DWORD end = GetTickCount() + (DWORD)(seconds * 1000);
+  while ((LONG)(end - GetTickCount()) > 0) {
+    if (!flag.empty() && GetFileAttributesW(flag.c_str()) != INVALID_FILE_ATTRIBUTES) break;
+    Sleep(20);
+  }
   CloseHandle(f);
+  Print(L"released");
+}
+
+void CmdWallpaper(const Args&) {
+  wchar_t path[MAX_PATH + 1] = {};
+  if (!SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, path, 0))
+    throw Failure("SPI_GETDESKWALLPAPER failed");
+  Print(path);
 }
 
 void CmdClose(const Args& a) {
@@ -1014,6 +1033,7 @@ const Entry kCommands[] = {
     {L"mouse-click", CmdMouseClick},
     {L"record", CmdRecord},
     {L"hold", CmdHold},
+    {L"wallpaper", CmdWallpaper},
     {L"close", CmdClose},
     {L"end-session", CmdEndSession},
     {L"wait-exit", CmdWaitExit},

@@ -1,10 +1,12 @@
 #!/bin/bash
-# Faults from outside: the list file held open for writing by another program at start, the
-# executable's folder read-only at "終了", a full disk while the list file and the wallpaper file are
-# written, and a Windows directory that takes no new file in wallpaper mode. Each shows its error in
-# the error box, the program keeps running with its tray icon, and the files written before stay
-# byte for byte as they were. Where this machine allows no chattr or no tmpfs mount, those cases
-# are skipped with a message.
+# Faults from outside: the list file held by another program at start (open for writing, or with no
+# sharing at all), the executable's folder read-only at "終了", a full disk while the list file and
+# the wallpaper file are written, and a Windows directory that takes no new file in wallpaper mode.
+# Each error shows in the error box, the program keeps running with its tray icon, and the files
+# written before stay byte for byte as they were; nothing the user had is lost. A folder that takes
+# no new file still lets its existing files be written in place, and the wallpaper goes to the
+# user's local application data where the Windows directory refuses it. Where this machine allows
+# no chattr or no tmpfs mount, those cases are skipped with a message.
 source "$(dirname "$0")/lib.sh"
 lf_setup
 
@@ -22,7 +24,8 @@ immutable() { chattr +i "$1" 2>/dev/null && IMMUTABLE+=("$1"); }
 mutable() { chattr -i "$1" || lf_fail "cannot undo chattr +i $1"; }
 
 convert -size 400x300 gradient:red-blue "$LF_APP/a.jpg" &&
-  convert -size 300x400 plasma:fractal "$LF_APP/b.jpg" || lf_fail "cannot make the photos"
+  convert -size 300x400 plasma:fractal "$LF_APP/b.jpg" &&
+  convert -size 30x20 xc:green "$LF_APP/c.jpg" || lf_fail "cannot make the photos"
 windows=$WINEPREFIX/drive_c/windows
 wallpaper=$windows/LFWallpaper.bmp
 
@@ -51,6 +54,25 @@ bmp_whole() {
   [[ $(head -c 2 "$1") == BM && $size == "$(stat -c %s "$1")" ]] || lf_fail "$1 is not a whole bitmap"
 }
 same() { cmp -s "$1" "$2" || lf_fail "$3 was changed"; }
+# The width in a bitmap's header.
+bmp_width() { od -An -t d4 -j 18 -N 4 "$1" | tr -d ' '; }
+no_box() { lf_driver box --timeout 1 >/dev/null 2>&1 && lf_fail "a box is open: $1"; return 0; }
+# Holds a file as another program would (hold's options) until release is called.
+hold() {
+  local file=$1
+  shift
+  held=$LF_DIR/hold.out
+  rm -f "$LF_DIR/release" "$held"
+  wine "$LF_BUILD/driver.exe" hold "$file" --seconds 60 --until "$(lf_winpath "$LF_DIR/release")" \
+    "$@" </dev/null >"$held" 2>&1 &
+  holder=$!
+  lf_poll "$file to be held" grep -q held "$held"
+}
+release() {
+  touch "$LF_DIR/release"
+  wait "$holder"
+  grep -q released "$held" || lf_fail "the holder did not let go"
+}
 settings() {
   lf_ini <<EOF
 [option]
@@ -64,10 +86,7 @@ EOF
 lf_csv 'C:\app\a.jpg' 'C:\app\b.jpg'
 cp "$LF_APP/Lumiframe.csv" "$LF_DIR/list.csv"
 settings A 500
-held=$LF_DIR/hold.out
-wine "$LF_BUILD/driver.exe" hold 'C:\app\Lumiframe.csv' --seconds 60 </dev/null >"$held" 2>&1 &
-holder=$!
-lf_poll "the list file to be held" grep -q held "$held"
+hold 'C:\app\Lumiframe.csv'
 lf_start
 error_box 'ファイル C:\app\Lumiframe.csv は開けません.'
 # No first-run prompt and no start phase: the timer keeps its design 10 s, so no step has written
@@ -76,14 +95,41 @@ sleep 1.5
 lf_expect_eq "$(lf_do tips)" Lumiframe "tip after the failed load"
 lf_do wait-gone '#32770' --visible
 same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the held list file"
-kill "$holder" 2>/dev/null
-wait "$holder" 2>/dev/null
+release
 # The list that could not be read is not replaced by the empty one at "終了".
 menu "終了"
 lf_expect_eq "$(lf_wait_exit)" 0 "exit code after the failed load"
 same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the list file after the failed load"
 
+# ---- The list file held with no sharing (an editor has it open): not a missing list ----
+# LF line breaks and no break at the end, as an editor may leave them.
+printf 'C:\\app\\a.jpg\nC:\\app\\b.jpg' >"$LF_APP/Lumiframe.csv"
+cp "$LF_APP/Lumiframe.csv" "$LF_DIR/list.csv"
+settings A
+hold 'C:\app\Lumiframe.csv' --exclusive
+lf_start
+# The load error, not the first-run prompt.
+error_box 'ファイル C:\app\Lumiframe.csv は開けません.'
+lf_do wait-gone '#32770' --visible
+menu "画像登録"
+lf_do file-dialog 'C:\app\c.jpg'
+# Still held: the list write cannot read it either, and the close is abandoned.
+menu "終了"
+error_box 'ファイル C:\app\Lumiframe.csv は開けません.'
+same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the held list file after the failed close"
+# The end of the session leaves it as it is too.
+lf_expect_eq "$(lf_do end-session TForm1)" "query=1" "answer to the end of the session"
+no_box "after the end of the session"
+same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the held list file after the end of the session"
+release
+quit
+# The file's entries first, with CR LF breaks, then the one registered meanwhile.
+printf 'C:\\app\\a.jpg\r\nC:\\app\\b.jpg\r\nC:\\app\\c.jpg\r\n' >"$LF_DIR/expected.csv"
+same "$LF_DIR/expected.csv" "$LF_APP/Lumiframe.csv" "the list file written after the release"
+
 # ---- The executable's folder read-only at "終了" ----
+lf_csv 'C:\app\a.jpg' 'C:\app\b.jpg'
+cp "$LF_APP/Lumiframe.csv" "$LF_DIR/list.csv"
 if immutable "$LF_APP"; then
   mutable "$LF_APP"
   # Without a settings file the settings write has to create one, and fails first.
@@ -97,32 +143,73 @@ if immutable "$LF_APP"; then
   [[ ! -e $LF_APP/Lumiframe.ini ]] || lf_fail "a settings file appeared in the read-only folder"
   same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the list file"
   mutable "$LF_APP"
-  # With the settings file there, its keys are written in place; the list file needs a new file.
+  # With the settings file there, its keys are written in place; a list file that is not there
+  # needs a new file.
   settings A
-  cp "$LF_APP/Lumiframe.ini" "$LF_DIR/settings.ini"
+  rm "$LF_APP/Lumiframe.csv"
   immutable "$LF_APP"
   menu "終了"
   error_box 'ファイル C:\app\Lumiframe.csv を作成できません.'
-  same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the list file"
+  [[ ! -e $LF_APP/Lumiframe.csv ]] || lf_fail "a list file appeared in the read-only folder"
   mutable "$LF_APP"
+  # A list file that is there is written in place, all of it: the old text is longer.
+  printf 'C:\\app\\old-and-longer-than-the-list.jpg\r\n%.0s' 1 2 3 >"$LF_APP/Lumiframe.csv"
+  immutable "$LF_APP"
   quit
-  same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the list file written at the end"
+  same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the list file written in place"
+  lf_expect_eq "$(find "$LF_APP" -name '*.tmp~')" "" "temporary files in the read-only folder"
+  mutable "$LF_APP"
 else
   lf_log "SKIP the read-only folder: chattr +i does not work here"
 fi
 
 # ---- The Windows directory takes no new file in wallpaper mode ----
+# As on Windows for a user who is not an administrator. The local application data folder is under
+# a user name that code page 932 cannot spell.
+appdata='C:\users\Łukasz\AppData\Local'
+folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer'
+lf_wine reg add "$folders\User Shell Folders" /v 'Local AppData' /t REG_EXPAND_SZ /d "$appdata" /f &&
+  lf_wine reg add "$folders\Shell Folders" /v 'Local AppData' /d "$appdata" /f ||
+  lf_fail "cannot move the local application data folder"
+fallback=$WINEPREFIX/drive_c/users/Łukasz/AppData/Local/Lumiframe
 if immutable "$windows"; then
   mutable "$windows"
-  settings B 500
+  lf_csv 'C:\app\a.jpg' 'C:\app\b.jpg'
+  settings B
   lf_start
-  lf_poll "the first wallpaper" test -s "$wallpaper"
-  immutable "$windows"
-  # The file now in place is the one a later failure must leave alone.
-  cp "$wallpaper" "$LF_DIR/wallpaper.bmp"
-  error_box 'ファイル C:\windows\LFWallpaper.bmp を作成できません.'
-  same "$LF_DIR/wallpaper.bmp" "$wallpaper" "the wallpaper file"
+  lf_do wait-tip 'Lumiframe【C:\app\a.jpg】'
   bmp_whole "$wallpaper"
+  immutable "$windows"
+  # The file already there may still be written: the step rewrites it in place, with no box.
+  menu "次を表示"
+  lf_do wait-tip 'Lumiframe【C:\app\b.jpg】'
+  no_box "after the step that wrote in place"
+  bmp_whole "$wallpaper"
+  lf_expect_eq "$(bmp_width "$wallpaper")" 300 "width of the wallpaper written in place"
+  lf_expect_eq "$(lf_do wallpaper)" 'C:\windows\LFWallpaper.bmp' "desktop wallpaper"
+  [[ ! -e $fallback ]] || lf_fail "the local application data folder was used while not needed"
+  # No file to write over: the wallpaper goes to the user's local application data.
+  mutable "$windows"
+  rm "$wallpaper"
+  immutable "$windows"
+  menu "次を表示"
+  lf_do wait-tip 'Lumiframe【C:\app\a.jpg】'
+  no_box "after the step that wrote to the local application data"
+  lf_expect_eq "$(lf_do wallpaper)" "$appdata\Lumiframe\LFWallpaper.bmp" "desktop wallpaper"
+  bmp_whole "$fallback/LFWallpaper.bmp"
+  lf_expect_eq "$(bmp_width "$fallback/LFWallpaper.bmp")" 400 "width of the fallback wallpaper"
+  [[ ! -e $wallpaper ]] || lf_fail "a wallpaper file appeared in the read-only Windows directory"
+  # Neither place takes the file: the error names the last place tried, nothing is changed.
+  rm "$fallback/LFWallpaper.bmp"
+  immutable "$fallback"
+  menu "次を表示"
+  box=$(lf_do box --caption Lumiframe)
+  [[ $box == "Lumiframe"$'\n''ファイル C:\users\'*'ukasz\AppData\Local\Lumiframe\LFWallpaper.bmp を作成できません.' ]] ||
+    lf_fail "error box: $box"
+  lf_do answer ok
+  lf_expect_eq "$(lf_do tips)" 'Lumiframe【C:\app\a.jpg】' "tip after the failed step"
+  lf_expect_eq "$(ls -A "$fallback")" "" "the read-only fallback folder"
+  mutable "$fallback"
   mutable "$windows"
   quit
 else

@@ -88,6 +88,25 @@ TEST(CorePhotoList, NormaliseLineBreaks) {
     }
 }
 
+TEST(CorePhotoList, JoinUnreadListKeepsTheFileFirst) {
+    struct Row { std::string bytes; std::string list; std::string expected; };
+    const Row rows[] = {
+        {"a\r\nb\r\n", "c\r\n", "a\r\nb\r\nc\r\n"},
+        {"a\nb", "c\r\n", "a\r\nb\r\nc\r\n"},  // normalised, and b not joined to c
+        {"a\r", "c", "a\r\nc"},
+        {"a\r\n", "", "a\r\n"},
+        {"a", "", "a\r\n"},
+        {"", "c\r\n", "c\r\n"},  // an empty file gives no blank entry
+        {"\0a"s, "c\r\n", "c\r\n"},
+        {"a\0b"s, "c\r\n", "a\r\nc\r\n"},
+        {"表\nソ", "c\r\n", "表\r\nソ\r\nc\r\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bytes + " + " + r.list);
+        EXPECT_EQ(lf::JoinUnreadList(r.bytes, r.list), r.expected);
+    }
+}
+
 TEST(CorePhotoList, SelectedPath) {
     struct Row { const char* folder; const char* name; const char* expected; };
     const Row rows[] = {

@@ -1,7 +1,12 @@
 #include "platform/image/file_io.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "image_test_support.h"
 
@@ -31,6 +36,30 @@ TEST(ImageFileIo, CanOpenForRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(lf::CanOpenForRead(c.path), c.expected);
+    }
+}
+
+TEST(ImageFileIo, ProbeReadTellsAMissingFileFromAnUnreadableOne) {
+    TempDir dir;
+    WriteBytes(dir / "photo.jpg", Bytes{1, 2, 3});
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        lf::ReadAccess expected;
+    } cases[] = {
+        {"", lf::ReadAccess::Absent},
+        {dir / "missing.jpg", lf::ReadAccess::Absent},
+        {dir / "no-such-folder/x.jpg", lf::ReadAccess::Absent},
+        {dir / "photo.jpg/x.jpg", lf::ReadAccess::Absent},
+        {dir / "folder", lf::ReadAccess::Absent},
+        {dir / std::string(300, 'n'), lf::ReadAccess::Absent},
+        {dir / "photo.jpg", lf::ReadAccess::Readable},
+        {dir / "fifo", lf::ReadAccess::Blocked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(lf::ProbeRead(c.path), c.expected);
     }
 }
 
@@ -118,6 +147,63 @@ TEST(ImageFileIo, CreateFailuresNameTheRealPath) {
     EXPECT_EQ(ErrorOf([&] { lf::WriteWholeFile(blocked, "a"); }),
               lf::Format("ファイル %s を作成できません", blocked.c_str()));
     EXPECT_FALSE(std::filesystem::exists(blocked + ".tmp~"));
+}
+
+// chattr +i on a folder: it takes no new entry, its files may still be
+// written. Undone on every path, or the temporary folder could not go.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(const std::filesystem::path& folder) : fd_(::open(folder.c_str(), O_RDONLY)) {
+        int flags = 0;
+        if (fd_ >= 0 && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            set_ = ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~ImmutableFolder() {
+        int flags = 0;
+        if (set_ && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool set() const { return set_; }
+
+private:
+    int fd_;
+    bool set_ = false;
+};
+
+TEST(ImageFileIo, FolderTakingNoNewFileIsWrittenInPlace) {
+    TempDir dir;
+    const std::string path = dir / "LFWallpaper.bmp";
+    const std::string absent = dir / "Lumiframe.csv";
+    WriteBytes(path, Bytes(100, 'o'));
+    ImmutableFolder lock(dir.path());
+    if (!lock.set()) GTEST_SKIP() << "chattr +i is refused here";
+
+    EXPECT_TRUE(lf::CanWriteFile(path));
+    EXPECT_FALSE(lf::CanWriteFile(absent));
+    // Shorter than the old file: what lay past the new end goes.
+    lf::WriteWholeFile(path, "new");
+    EXPECT_EQ(ReadBytes(path), (Bytes{'n', 'e', 'w'}));
+    {
+        lf::ReplacingFile file(path);
+        file.WriteAt(4, "5", 1);
+        file.Write("1234", 4);
+        file.Commit(lf::ReplacingFile::Flush::No);
+    }
+    EXPECT_EQ(ReadBytes(path), (Bytes{'1', '2', '3', '4', '5'}));
+    // An uncommitted in-place file is not deleted.
+    {
+        lf::ReplacingFile file(path);
+        file.Write("ab", 2);
+    }
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(ErrorOf([&] { lf::WriteWholeFile(absent, "a"); }),
+              lf::Format("ファイル %s を作成できません", absent.c_str()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(ImageFileIo, MovedFileOwnsTheTemporary) {

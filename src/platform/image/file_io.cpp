@@ -37,14 +37,71 @@ constexpr std::size_t kChunk = std::size_t(1) << 26;
 
 #ifdef _WIN32
 
-bool CanOpenForRead(const std::string& path) {
-    if (path.empty()) return false;
+namespace {
+
+std::wstring WideOf(const std::string& text) {
+    if (text.empty()) return {};
+    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring wide(std::size_t(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), &wide[0], n);
+    return wide;
+}
+
+std::string TextOf(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr,
+                                nullptr);
+    std::string text(std::size_t(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), &text[0], n, nullptr,
+                            nullptr);
+    return text;
+}
+
+// A path on a drive letter that names no volume now: an unplugged card
+// reader or stick, whose photos come back with it.
+bool DriveIsGone(const std::string& path) {
+    if (path.size() < 2 || path[1] != ':') return false;
+    std::string root = path.substr(0, 2) + "\\";
+    return GetDriveTypeA(root.c_str()) == DRIVE_NO_ROOT_DIR;
+}
+
+}  // namespace
+
+FilePath::FilePath(std::string text) : text_(std::move(text)), wide_(WideOf(text_)) {}
+FilePath::FilePath(std::wstring wide) : text_(TextOf(wide)), wide_(std::move(wide)) {}
+
+bool CanOpenForRead(const std::string& path) { return ProbeRead(path) == ReadAccess::Readable; }
+
+ReadAccess ProbeRead(const std::string& path) {
+    if (path.empty()) return ReadAccess::Absent;
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open, as wanted.
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(h);
-    return true;
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return ReadAccess::Readable;
+    }
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ReadAccess::Absent;
+    case ERROR_PATH_NOT_FOUND:
+        return DriveIsGone(path) ? ReadAccess::Blocked : ReadAccess::Absent;
+    case ERROR_ACCESS_DENIED: {
+        // A folder opens so too; no file will ever be read under its name.
+        DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return ReadAccess::Absent;
+        return ReadAccess::Blocked;
+    }
+    default:
+        // Sharing violations, drives not ready, shares out of reach, cloud
+        // files that cannot be fetched: all of them pass.
+        return ReadAccess::Blocked;
+    }
 }
 
 std::vector<unsigned char> ReadWholeFile(const std::string& path) {
@@ -76,10 +133,43 @@ std::vector<unsigned char> ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-ReplacingFile::ReplacingFile(const std::string& path) : path_(path), tempPath_(path + ".tmp~") {
-    HANDLE h = CreateFileA(tempPath_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) RaiseCannotCreate(path_);
+namespace {
+
+HANDLE CreateTemporary(const std::wstring& temp) {
+    return CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+HANDLE OpenInPlace(const std::wstring& target) {
+    return CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+bool CanWriteFile(const FilePath& path) {
+    std::wstring temp = path.Wide() + L".tmp~";
+    HANDLE h = CreateTemporary(temp);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        DeleteFileW(temp.c_str());
+        return true;
+    }
+    h = OpenInPlace(path.Wide());
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
+ReplacingFile::ReplacingFile(const FilePath& path)
+    : path_(path.Text()), target_(path.Wide()), tempPath_(path.Wide() + L".tmp~") {
+    HANDLE h = CreateTemporary(tempPath_);
+    if (h == INVALID_HANDLE_VALUE) {
+        h = OpenInPlace(target_);
+        if (h == INVALID_HANDLE_VALUE) RaiseCannotCreate(path_);
+        inPlace_ = true;
+        tempPath_.clear();
+    }
     handle_ = h;
 }
 
@@ -97,6 +187,7 @@ void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t 
         p += put;
         n -= put;
         offset += put;
+        end_ = std::max(end_, offset);
     }
 }
 
@@ -104,14 +195,25 @@ void ReplacingFile::Commit(Flush flush) {
     if (!handle_) RaiseCannotCreate(path_);
     HANDLE h = static_cast<HANDLE>(handle_);
     handle_ = nullptr;
+    bool cut = true;
+    if (inPlace_) {
+        // Whatever of the old file lies past the new end goes.
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(end_);
+        cut = SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+    }
     bool flushed = flush == Flush::No || FlushFileBuffers(h) != 0;
     bool closed = CloseHandle(h) != 0;
+    if (inPlace_) {
+        if (!cut || !flushed || !closed) RaiseWriteError();
+        return;
+    }
     if (!flushed || !closed) {
-        DeleteFileA(tempPath_.c_str());
+        DeleteFileW(tempPath_.c_str());
         RaiseWriteError();
     }
-    if (!MoveFileExA(tempPath_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileA(tempPath_.c_str());
+    if (!MoveFileExW(tempPath_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(tempPath_.c_str());
         RaiseCannotCreate(path_);
     }
     tempPath_.clear();
@@ -121,22 +223,28 @@ void ReplacingFile::Discard() noexcept {
     if (handle_) {
         CloseHandle(static_cast<HANDLE>(handle_));
         handle_ = nullptr;
-        DeleteFileA(tempPath_.c_str());
+        if (!inPlace_) DeleteFileW(tempPath_.c_str());
     }
 }
 
 ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
     : path_(std::move(other.path_)),
-      tempPath_(std::move(other.tempPath_)),
       position_(other.position_),
+      end_(other.end_),
+      inPlace_(other.inPlace_),
+      target_(std::move(other.target_)),
+      tempPath_(std::move(other.tempPath_)),
       handle_(std::exchange(other.handle_, nullptr)) {}
 
 ReplacingFile& ReplacingFile::operator=(ReplacingFile&& other) noexcept {
     if (this != &other) {
         Discard();
         path_ = std::move(other.path_);
-        tempPath_ = std::move(other.tempPath_);
         position_ = other.position_;
+        end_ = other.end_;
+        inPlace_ = other.inPlace_;
+        target_ = std::move(other.target_);
+        tempPath_ = std::move(other.tempPath_);
         handle_ = std::exchange(other.handle_, nullptr);
     }
     return *this;
@@ -146,14 +254,22 @@ ReplacingFile& ReplacingFile::operator=(ReplacingFile&& other) noexcept {
 
 // O_NONBLOCK keeps a FIFO from hanging the open; regular files read as usual.
 
-bool CanOpenForRead(const std::string& path) {
-    if (path.empty()) return false;
+FilePath::FilePath(std::string text) : text_(std::move(text)) {}
+
+bool CanOpenForRead(const std::string& path) { return ProbeRead(path) == ReadAccess::Readable; }
+
+ReadAccess ProbeRead(const std::string& path) {
+    if (path.empty()) return ReadAccess::Absent;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        bool absent = errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG;
+        return absent ? ReadAccess::Absent : ReadAccess::Blocked;
+    }
     struct stat st;
-    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = ::fstat(fd, &st) == 0;
     ::close(fd);
-    return regular;
+    if (ok && S_ISREG(st.st_mode)) return ReadAccess::Readable;
+    return ok && S_ISDIR(st.st_mode) ? ReadAccess::Absent : ReadAccess::Blocked;
 }
 
 std::vector<unsigned char> ReadWholeFile(const std::string& path) {
@@ -184,9 +300,46 @@ std::vector<unsigned char> ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-ReplacingFile::ReplacingFile(const std::string& path) : path_(path), tempPath_(path + ".tmp~") {
-    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) RaiseCannotCreate(path_);
+namespace {
+
+int CreateTemporary(const std::string& temp) {
+    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+int OpenInPlace(const std::string& target) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+bool CanWriteFile(const FilePath& path) {
+    std::string temp = path.Text() + ".tmp~";
+    int fd = CreateTemporary(temp);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return true;
+    }
+    fd = OpenInPlace(path.Text());
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+ReplacingFile::ReplacingFile(const FilePath& path) : path_(path.Text()), tempPath_(path_ + ".tmp~") {
+    fd_ = CreateTemporary(tempPath_);
+    if (fd_ < 0) {
+        fd_ = OpenInPlace(path_);
+        if (fd_ < 0) RaiseCannotCreate(path_);
+        inPlace_ = true;
+        tempPath_.clear();
+    }
 }
 
 void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t n) {
@@ -199,14 +352,21 @@ void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t 
         p += put;
         n -= static_cast<std::size_t>(put);
         offset += static_cast<std::uint64_t>(put);
+        end_ = std::max(end_, offset);
     }
 }
 
 void ReplacingFile::Commit(Flush flush) {
     if (fd_ < 0) RaiseCannotCreate(path_);
     int fd = std::exchange(fd_, -1);
+    // In place, whatever of the old file lies past the new end goes.
+    bool cut = !inPlace_ || ::ftruncate(fd, static_cast<off_t>(end_)) == 0;
     bool flushed = flush == Flush::No || ::fsync(fd) == 0;
     bool closed = ::close(fd) == 0;
+    if (inPlace_) {
+        if (!cut || !flushed || !closed) RaiseWriteError();
+        return;
+    }
     if (!flushed || !closed) {
         ::unlink(tempPath_.c_str());
         RaiseWriteError();
@@ -222,22 +382,26 @@ void ReplacingFile::Discard() noexcept {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
-        ::unlink(tempPath_.c_str());
+        if (!inPlace_) ::unlink(tempPath_.c_str());
     }
 }
 
 ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
     : path_(std::move(other.path_)),
-      tempPath_(std::move(other.tempPath_)),
       position_(other.position_),
+      end_(other.end_),
+      inPlace_(other.inPlace_),
+      tempPath_(std::move(other.tempPath_)),
       fd_(std::exchange(other.fd_, -1)) {}
 
 ReplacingFile& ReplacingFile::operator=(ReplacingFile&& other) noexcept {
     if (this != &other) {
         Discard();
         path_ = std::move(other.path_);
-        tempPath_ = std::move(other.tempPath_);
         position_ = other.position_;
+        end_ = other.end_;
+        inPlace_ = other.inPlace_;
+        tempPath_ = std::move(other.tempPath_);
         fd_ = std::exchange(other.fd_, -1);
     }
     return *this;
@@ -252,7 +416,7 @@ void ReplacingFile::Write(const void* data, std::size_t n) {
     position_ += n;
 }
 
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
+void WriteWholeFile(const FilePath& path, const std::string& bytes) {
     ReplacingFile file(path);
     file.Write(bytes.data(), bytes.size());
     file.Commit();

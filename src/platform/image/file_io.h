@@ -1,5 +1,7 @@
 #pragma once
-// Whole-file reads and replace-on-commit writes. Paths are CP932 (ANSI) bytes.
+// Whole-file reads and replace-on-commit writes. Paths are CP932 (ANSI) bytes,
+// but for a file written, which on Windows may name a folder the code page
+// cannot spell.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +13,39 @@ namespace lf {
 // that opens for reading, also while another program writes it. Never throws.
 bool CanOpenForRead(const std::string& path);
 
+// Why a file does or does not open for reading. Absent: nothing could ever
+// be read there (an empty path, no such file or folder, an invalid name, a
+// folder). Blocked: the file may be there but cannot be read now (held by
+// another program, access denied, a drive not ready or gone, a share out of
+// reach), so it is not to be taken for a missing one. Never throws.
+enum class ReadAccess { Readable, Absent, Blocked };
+ReadAccess ProbeRead(const std::string& path);
+
+// A path to write to. From CP932 text, or on Windows from a wide path (the
+// user's profile folders may hold names outside the code page).
+class FilePath {
+public:
+    FilePath(std::string text);
+    FilePath(const char* text) : FilePath(std::string(text)) {}
+#ifdef _WIN32
+    explicit FilePath(std::wstring wide);
+    const std::wstring& Wide() const { return wide_; }
+#endif
+    // The path as messages name it (lossy for a wide path the code page
+    // cannot spell).
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+#ifdef _WIN32
+    std::wstring wide_;
+#endif
+};
+
+// True when a ReplacingFile on path would open: a new file may be made
+// beside it, or the file is there and may be written. Leaves no trace.
+bool CanWriteFile(const FilePath& path);
+
 // Reads the whole file while denying others write access.
 // Throws "ファイル %s は開けません" when it cannot be opened or read.
 std::vector<unsigned char> ReadWholeFile(const std::string& path);
@@ -18,11 +53,16 @@ std::vector<unsigned char> ReadWholeFile(const std::string& path);
 // A file written beside its target and moved over it only on Commit, so a
 // failed write never leaves a half-written file in the target's place.
 // Without Commit the destructor deletes the temporary and the old file stays.
+// Where the folder takes no new file but the target itself may be written
+// (C:\Windows for a user who is not an administrator may hold such a file),
+// the target is written in place instead, exclusive while open, and cut to
+// its new length on Commit; a failure then leaves it partly written.
 class ReplacingFile {
 public:
-    // Creates path + ".tmp~" in the same folder, exclusive while open.
-    // Throws "ファイル %s を作成できません" naming path.
-    explicit ReplacingFile(const std::string& path);
+    // Creates path + ".tmp~" in the same folder, exclusive while open, or
+    // opens the existing target in place. Throws "ファイル %s を作成できません"
+    // naming path.
+    explicit ReplacingFile(const FilePath& path);
     ~ReplacingFile();
     ReplacingFile(ReplacingFile&& other) noexcept;
     ReplacingFile& operator=(ReplacingFile&& other) noexcept;
@@ -47,17 +87,21 @@ private:
     void Discard() noexcept;
 
     std::string path_;
-    std::string tempPath_;
     std::uint64_t position_ = 0;
+    std::uint64_t end_ = 0;  // one past the last byte written
+    bool inPlace_ = false;
 #ifdef _WIN32
+    std::wstring target_;
+    std::wstring tempPath_;
     void* handle_ = nullptr;  // HANDLE; nullptr once closed
 #else
+    std::string tempPath_;
     int fd_ = -1;
 #endif
 };
 
 // The whole text as the file's bytes, through ReplacingFile (an empty text
 // gives a 0-byte file).
-void WriteWholeFile(const std::string& path, const std::string& bytes);
+void WriteWholeFile(const FilePath& path, const std::string& bytes);
 
 }  // namespace lf

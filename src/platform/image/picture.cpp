@@ -284,7 +284,7 @@ struct DibSink {
 
 // Streams bands of rows to their bottom-up place in the bitmap file.
 struct FileSink {
-    const std::string* path = nullptr;
+    const FilePath* path = nullptr;
     std::optional<ReplacingFile> file;
     std::vector<unsigned char> band;
     std::uint64_t pixelOffset = 0;
@@ -411,7 +411,7 @@ void Photo::Decode(Dib& out) const {
     out = std::move(sink.dib);
 }
 
-void Photo::SaveAsBitmap(const std::string& path) const {
+void Photo::SaveAsBitmap(const FilePath& path) const {
     // A turned photo's rows reach the file in another order than they
     // decode: hold the pixels once, for this call only.
     if (format_ == Format::Bitmap || orientation_ != kOrientationUpright) {
@@ -428,7 +428,7 @@ void Photo::SaveAsBitmap(const std::string& path) const {
     sink.file->Commit(ReplacingFile::Flush::No);
 }
 
-void WriteBitmapFile(const Dib& dib, const std::string& path) {
+void WriteBitmapFile(const Dib& dib, const FilePath& path) {
     if (dib.bitsPerPixel != 24 && dib.bitsPerPixel != 8)
         throw std::invalid_argument("bitmap must have 24 or 8 bits per pixel");
     const int width = std::max(dib.width, 0), height = std::max(dib.height, 0);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/image/file_io.h"
+
 namespace lf {
 
 // A decoded bitmap in Windows DIB layout.
@@ -54,11 +56,12 @@ public:
     // pixels, turned or not).
     void Decode(Dib& out) const;
 
-    // Writes the decoded photo as an uncompressed bitmap file, replacing
-    // the file only once it is complete. Upright JPEG rows stream from the
+    // Writes the decoded photo as an uncompressed bitmap file, as
+    // WriteWholeFile writes (replaced only once complete where the folder
+    // allows it). Upright JPEG rows stream from the
     // decoder to the file without holding the whole image; a turned photo
     // is decoded whole first.
-    void SaveAsBitmap(const std::string& path) const;
+    void SaveAsBitmap(const FilePath& path) const;
 
 private:
     std::shared_ptr<const std::vector<unsigned char>> bytes_;
@@ -72,7 +75,7 @@ private:
 // The bitmap file of a Dib: 54-byte headers, the colour table for 8 bits,
 // rows bottom-up. Errors: "ファイル %s を作成できません",
 // "ストリームへの書き込みエラー".
-void WriteBitmapFile(const Dib& dib, const std::string& path);
+void WriteBitmapFile(const Dib& dib, const FilePath& path);
 
 // Nearest-neighbour scaling to a 24-bit B,G,R Dib of width x height: source
 // x = floor(dx * srcW / dstW), likewise for rows (counted from the top), as
