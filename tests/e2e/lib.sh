@@ -153,6 +153,24 @@ lf_wine() { wine "$@" </dev/null >>"$LF_DIR/wine.log" 2>&1; }
 # The Windows name of a Linux path (Wine maps / to Z:).
 lf_winpath() { local p=$1; printf 'Z:%s\n' "${p//\//\\}"; }
 
+# Holds a file (a Windows path) as another program would, with the driver's hold options
+# (--exclusive: shared with nobody), until lf_release; one hold at a time.
+lf_hold() {
+  local file=$1
+  shift
+  LF_HELD=$LF_DIR/hold.out
+  rm -f "$LF_DIR/release" "$LF_HELD"
+  wine "$LF_BUILD/driver.exe" hold "$file" --seconds 120 --until "$(lf_winpath "$LF_DIR/release")" \
+    "$@" </dev/null >"$LF_HELD" 2>&1 &
+  LF_HOLDER=$!
+  lf_poll "$file to be held" grep -q held "$LF_HELD"
+}
+lf_release() {
+  touch "$LF_DIR/release"
+  wait "$LF_HOLDER"
+  grep -q released "$LF_HELD" || lf_fail "the holder did not let go"
+}
+
 # Runs the driver; prints its output, returns its exit code. Its messages go to stderr.
 # Each call has its own files: one driver may run in the background (hold) while others run.
 lf_driver() {

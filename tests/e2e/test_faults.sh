@@ -57,22 +57,6 @@ same() { cmp -s "$1" "$2" || lf_fail "$3 was changed"; }
 # The width in a bitmap's header.
 bmp_width() { od -An -t d4 -j 18 -N 4 "$1" | tr -d ' '; }
 no_box() { lf_driver box --timeout 1 >/dev/null 2>&1 && lf_fail "a box is open: $1"; return 0; }
-# Holds a file as another program would (hold's options) until release is called.
-hold() {
-  local file=$1
-  shift
-  held=$LF_DIR/hold.out
-  rm -f "$LF_DIR/release" "$held"
-  wine "$LF_BUILD/driver.exe" hold "$file" --seconds 60 --until "$(lf_winpath "$LF_DIR/release")" \
-    "$@" </dev/null >"$held" 2>&1 &
-  holder=$!
-  lf_poll "$file to be held" grep -q held "$held"
-}
-release() {
-  touch "$LF_DIR/release"
-  wait "$holder"
-  grep -q released "$held" || lf_fail "the holder did not let go"
-}
 settings() {
   lf_ini <<EOF
 [option]
@@ -86,7 +70,7 @@ EOF
 lf_csv 'C:\app\a.jpg' 'C:\app\b.jpg'
 cp "$LF_APP/Lumiframe.csv" "$LF_DIR/list.csv"
 settings A 500
-hold 'C:\app\Lumiframe.csv'
+lf_hold 'C:\app\Lumiframe.csv'
 lf_start
 error_box 'ファイル C:\app\Lumiframe.csv は開けません.'
 # No first-run prompt and no start phase: the timer keeps its design 10 s, so no step has written
@@ -95,7 +79,7 @@ sleep 1.5
 lf_expect_eq "$(lf_do tips)" Lumiframe "tip after the failed load"
 lf_do wait-gone '#32770' --visible
 same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the held list file"
-release
+lf_release
 # The list that could not be read is not replaced by the empty one at "終了".
 menu "終了"
 lf_expect_eq "$(lf_wait_exit)" 0 "exit code after the failed load"
@@ -106,7 +90,7 @@ same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the list file after the failed 
 printf 'C:\\app\\a.jpg\nC:\\app\\b.jpg' >"$LF_APP/Lumiframe.csv"
 cp "$LF_APP/Lumiframe.csv" "$LF_DIR/list.csv"
 settings A
-hold 'C:\app\Lumiframe.csv' --exclusive
+lf_hold 'C:\app\Lumiframe.csv' --exclusive
 lf_start
 # The load error, not the first-run prompt.
 error_box 'ファイル C:\app\Lumiframe.csv は開けません.'
@@ -121,7 +105,7 @@ same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the held list file after the fa
 lf_expect_eq "$(lf_do end-session TForm1)" "query=1" "answer to the end of the session"
 no_box "after the end of the session"
 same "$LF_DIR/list.csv" "$LF_APP/Lumiframe.csv" "the held list file after the end of the session"
-release
+lf_release
 quit
 # The file's entries first, with CR LF breaks, then the one registered meanwhile.
 printf 'C:\\app\\a.jpg\r\nC:\\app\\b.jpg\r\nC:\\app\\c.jpg\r\n' >"$LF_DIR/expected.csv"

@@ -2,7 +2,9 @@
 # A missing photo file: the step asks whether to drop it; No keeps it, Yes removes it and the tip
 # names the entry that moved into its place. While the box waits, ticks, "次を表示" and "ウィンドウ"
 # start no second step, and when "画像登録の削除" has already removed the entry, the box's Yes removes
-# no other one.
+# no other one. A photo that is there but held with no sharing, and one on a drive that is gone
+# (an unplugged card reader), are not missing: their step fails with the load's error, and no box
+# offers to drop them.
 source "$(dirname "$0")/lib.sh"
 lf_setup
 for p in a b c; do convert -size 60x40 xc:green "$LF_APP/$p.jpg" || lf_fail "cannot make $p.jpg"; done
@@ -70,4 +72,32 @@ lf_expect_eq "$(lf_wait_exit)" 0 "exit code"
 lf_expect_eq "$(lf_read_cp932 "$LF_APP/Lumiframe.csv")" 'C:\app\a.jpg
 C:\app\b.jpg
 C:\app\c.jpg' "list file"
+
+convert -size 60x40 xc:blue "$LF_APP/h.jpg" || lf_fail "cannot make h.jpg"
+lf_csv 'C:\app\a.jpg' 'C:\app\h.jpg' 'Q:\p.jpg'
+lf_ini <<'EOF'
+[option]
+int=600000
+Last=0
+EOF
+lf_hold 'C:\app\h.jpg' --exclusive
+lf_start
+lf_do wait-tip 'Lumiframe【C:\app\a.jpg】'
+for path in 'C:\app\h.jpg' 'Q:\p.jpg'; do
+  menu "次を表示"
+  lf_expect_eq "$(lf_do box)" "Lumiframe
+ファイル $path は開けません." "box for $path"
+  lf_do answer ok
+done
+lf_expect_eq "$(lf_do tips)" 'Lumiframe【C:\app\a.jpg】' "tip after the failed steps"
+lf_release
+menu "次を表示"
+lf_do wait-tip 'Lumiframe【C:\app\a.jpg】'
+menu "次を表示"
+lf_do wait-tip 'Lumiframe【C:\app\h.jpg】'
+menu "終了"
+lf_expect_eq "$(lf_wait_exit)" 0 "exit code"
+lf_expect_eq "$(lf_read_cp932 "$LF_APP/Lumiframe.csv")" 'C:\app\a.jpg
+C:\app\h.jpg
+Q:\p.jpg' "list file with the held photo and the one on the missing drive"
 lf_pass

@@ -83,11 +83,11 @@ ReadAccess ProbeRead(const std::string& path) {
         return ReadAccess::Readable;
     }
     switch (GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
         return ReadAccess::Absent;
+    case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
         return DriveIsGone(path) ? ReadAccess::Blocked : ReadAccess::Absent;
     case ERROR_ACCESS_DENIED: {
