@@ -8,6 +8,10 @@
 # user's local application data where the Windows directory refuses it. Where this machine allows
 # no chattr or no tmpfs mount, those cases are skipped with a message.
 source "$(dirname "$0")/lib.sh"
+# Immutable folders left by an aborted run would keep lf_setup from clearing the work folder.
+for path in drive_c/windows drive_c/app drive_c/users/Łukasz/AppData/Local/Lumiframe; do
+  chattr -i "$LF_WORK/$LF_NAME/prefix/$path" 2>/dev/null
+done
 lf_setup
 
 IMMUTABLE=()
