@@ -1,7 +1,6 @@
 #pragma once
-// Whole-file reads and replace-on-commit writes. Paths are CP932 (ANSI) bytes,
-// but for a file written, which on Windows may name a folder the code page
-// cannot spell.
+// Whole-file reads and replace-on-commit writes. Paths are CP932 (ANSI)
+// bytes; a path written to may be wide on Windows (FilePath).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,9 +53,9 @@ std::vector<unsigned char> ReadWholeFile(const std::string& path);
 // failed write never leaves a half-written file in the target's place.
 // Without Commit the destructor deletes the temporary and the old file stays.
 // Where the folder takes no new file but the target itself may be written
-// (C:\Windows for a user who is not an administrator may hold such a file),
-// the target is written in place instead, exclusive while open, and cut to
-// its new length on Commit; a failure then leaves it partly written.
+// (a folder locked down to the files it holds), the target is written in
+// place instead, exclusive while open, and cut to its new length on Commit;
+// a failure then leaves it partly written.
 class ReplacingFile {
 public:
     // Creates path + ".tmp~" in the same folder, exclusive while open, or
