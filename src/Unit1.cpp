@@ -92,7 +92,8 @@ void TForm1::CreateWnd() {
     TrayIconData.hWnd = Handle();
     TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     TrayIconData.uCallbackMessage = WM_TRAYNOTIFY;
-    TrayIconData.hIcon = Application->Icon();
+    if (!trayIcon_) trayIcon_ = LoadTrayIcon();
+    TrayIconData.hIcon = trayIcon_ ? trayIcon_.get() : Application->Icon();
     std::memcpy(TrayIconData.szTip, InitialTip, sizeof TrayIconData.szTip);
     NotifyTray(TrayAdd, TrayIconData);
 }
@@ -103,6 +104,16 @@ void TForm1::DestroyWnd() {
 }
 
 void TForm1::FormDestroy() { NotifyTray(TrayDelete, TrayIconData); }
+
+// A new scale changes the tray's icon size. The shell keeps its own copy of
+// the icon it shows, so the old one can go once the new one is handed over.
+void TForm1::ReloadTrayIcon() {
+    UniqueIcon icon = LoadTrayIcon();
+    if (!icon) return;
+    TrayIconData.hIcon = icon.get();
+    NotifyTray(TrayModify, TrayIconData);
+    std::swap(trayIcon_, icon);
+}
 
 LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_TRAYNOTIFY) {
@@ -115,6 +126,7 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         NotifyTray(TrayAdd, TrayIconData);
         return 0;
     }
+    if (msg == WM_DPICHANGED) ReloadTrayIcon();  // and on: the window's own handling
     if (msg == WM_ENDSESSION && wp) {
         // Windows is ending the session: keep what was registered since the
         // start. No box can be shown now, so a failed write is dropped; each

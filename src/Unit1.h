@@ -66,10 +66,12 @@ private:
     void SettingsWrite();
     void ListWrite();
     void RefreshTip();
+    void ReloadTrayIcon();
     void RemoveNamedEntry(int index, const std::string& entry, bool wasInList);
     std::string IniPath() const;
     std::string ListPath() const;
 
+    lf::UniqueIcon trayIcon_;  // the tray's own size of MAINICON
     bool stepRunning_ = false;
     bool stepFailed_ = false;  // the last step ended in its error box
     bool listUnread_ = false;

@@ -29,6 +29,15 @@ bool NotifyTray(TrayRequest request, const TrayIconRecord& record);
 // The message the shell broadcasts when its taskbar (re)starts.
 UINT TaskbarCreatedMessage();
 
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
+// The program's icon (MAINICON) at the size the notification area draws it:
+// the small-icon size at the primary screen's DPI, since the notification
+// area lives on the primary screen's taskbar. Empty when it cannot be loaded.
+UniqueIcon LoadTrayIcon();
+
 void ShellOpen(HWND owner, const std::string& target);
 
 // GetWindowsDirectoryA into a 257-byte buffer; the text up to its first zero.

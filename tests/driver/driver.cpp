@@ -55,6 +55,11 @@
 //                              the dialog is gone
 //   tips                       the tips of the tray icons the shell shows, one a line
 //   wait-tip TEXT              waits until one of them is TEXT
+//   tray-image TIP             waits for the tray icon with that tip and prints, as a PPM picture
+//                              (P3), what its place in the tray shows
+//   dpi-changed WIN            sends WM_DPICHANGED with the window's own DPI and rectangle, as the
+//                              system does when the scale of the window's screen changes; prints
+//                              the DPI
 //   mouse-click WIN [--at X,Y] posts a left button press and release at a client point (default:
 //                              the centre)
 //   close WIN                  posts WM_CLOSE
@@ -906,6 +911,49 @@ void CmdWaitTip(const Args& a) {
   }
 }
 
+void CmdTrayImage(const Args& a) {
+  std::wstring want = a.At(1, "tip"), found;
+  DWORD shell = FindProcess(L"explorer.exe");
+  if (!shell) throw Failure("no explorer.exe runs, so there is no tray");
+  WaitFor("a tray icon with the tip \"" + Utf8(want) + "\"", [&] {
+    std::wstring text = Wide(
+        lfdrv::RunProbe(shell, "ProbeTrayImages", nullptr, (DWORD)(g_timeout_s * 1000)));
+    for (size_t pos = 0; pos < text.size();) {
+      size_t end = text.find(L'\n', pos);
+      if (end == std::wstring::npos) end = text.size();
+      std::wstring line = text.substr(pos, end - pos);
+      size_t tab = line.find(L'\t');
+      if (tab != std::wstring::npos && line.compare(0, tab, want) == 0 && tab == want.size())
+        found = line.substr(tab + 1);
+      pos = end + 1;
+    }
+    return !found.empty() && found != L"0 0";
+  });
+  int w = 0, h = 0, used = 0;
+  if (swscanf(found.c_str(), L"%d %d%n", &w, &h, &used) != 2) throw Failure("unreadable capture");
+  Print(L"P3");
+  Print(std::to_wstring(w) + L" " + std::to_wstring(h));
+  Print(L"255");
+  const wchar_t* p = found.c_str() + used;
+  for (int y = 0; y < h; ++y) {
+    std::wstring row;
+    for (int x = 0; x < w; ++x) {
+      unsigned rgb = 0;
+      int n = 0;
+      if (swscanf(p, L" %x%n", &rgb, &n) != 1) throw Failure("short capture");
+      p += n;
+      row += (x ? L" " : L"") + std::to_wstring(rgb >> 16) + L" " +
+             std::to_wstring((rgb >> 8) & 0xFF) + L" " + std::to_wstring(rgb & 0xFF);
+    }
+    Print(row);
+  }
+}
+
+void CmdDpiChanged(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  Print(Wide(lfdrv::RunProbe(Pid(), "ProbeDpiChanged", h, (DWORD)(g_timeout_s * 1000))));
+}
+
 void CmdMouseClick(const Args& a) {
   HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
   RECT r = {};
@@ -1030,6 +1078,8 @@ const Entry kCommands[] = {
     {L"file-dialog", CmdFileDialog},
     {L"tips", CmdTips},
     {L"wait-tip", CmdWaitTip},
+    {L"tray-image", CmdTrayImage},
+    {L"dpi-changed", CmdDpiChanged},
     {L"mouse-click", CmdMouseClick},
     {L"record", CmdRecord},
     {L"hold", CmdHold},

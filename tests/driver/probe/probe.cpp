@@ -94,7 +94,96 @@ struct CollectTips {
   }
 };
 
+// What the tray host has drawn in one tray place, as "W H" and W * H hex RRGGBB values, row by row.
+std::wstring Capture(HWND window, const RECT& r) {
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0 || w > 256 || h > 256) return L"0 0";
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;  // top row first
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(window);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::wstring out = std::to_wstring(w) + L" " + std::to_wstring(h);
+  if (dib) {
+    HGDIOBJ old = SelectObject(mem, dib);
+    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const DWORD* px = static_cast<const DWORD*>(bits);
+    WCHAR hex[8];
+    for (int i = 0; i < w * h; ++i) {
+      wsprintfW(hex, L" %06X", (unsigned)(px[i] & 0xFFFFFF));  // a DIB's DWORD is 0x00RRGGBB
+      out += hex;
+    }
+    SelectObject(mem, old);
+    DeleteObject(dib);
+  }
+  DeleteDC(mem);
+  ReleaseDC(window, screen);
+  return out;
+}
+
+// One line per tray icon: its tip, a tab, and what its place in the tray shows.
+struct CaptureIcons {
+  std::wstring out;
+  static BOOL CALLBACK Visit(HWND h, LPARAM self) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    WCHAR cls[64] = {};
+    GetClassNameW(h, cls, 64);
+    if (pid != GetCurrentProcessId() || lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0) return TRUE;
+    auto* me = reinterpret_cast<CaptureIcons*>(self);
+    int tools = (int)SendMessageW(h, TTM_GETTOOLCOUNT, 0, 0);
+    for (int i = 0; i < tools; ++i) {
+      WCHAR text[1024] = {};
+      TTTOOLINFOW ti = {};
+      ti.cbSize = sizeof ti;
+      ti.lpszText = text;
+      if (!SendMessageW(h, TTM_ENUMTOOLSW, i, (LPARAM)&ti)) continue;
+      if (ti.lpszText != text || !text[0] || !ti.hwnd) continue;
+      // A tray host may give each icon a window of its own, or a rectangle in one tray window.
+      HWND place = ti.hwnd;
+      RECT r = ti.rect;
+      if (ti.uFlags & TTF_IDISHWND) {
+        place = (HWND)ti.uId;
+        GetClientRect(place, &r);
+      }
+      me->out += text;
+      me->out += L"\t" + Capture(place, r) + L"\n";
+    }
+    return TRUE;
+  }
+};
+
 }  // namespace
+
+extern "C" __declspec(dllexport) DWORD WINAPI ProbeTrayImages(void* param) {
+  auto* req = static_cast<ProbeRequest*>(param);
+  CaptureIcons icons;
+  EnumWindows(CaptureIcons::Visit, (LPARAM)&icons);
+  return WriteOut(req, icons.out);
+}
+
+// Sends the window WM_DPICHANGED with the DPI and rectangle it already has, from inside its own
+// process, so the suggested rectangle's pointer is good there.
+extern "C" __declspec(dllexport) DWORD WINAPI ProbeDpiChanged(void* param) {
+  auto* req = static_cast<ProbeRequest*>(param);
+  HWND window = (HWND)(ULONG_PTR)req->hwnd;
+  if (!window || !IsWindow(window)) return kProbeNoWindow;
+  HDC dc = GetDC(window);
+  int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+  ReleaseDC(window, dc);
+  RECT r = {};
+  GetWindowRect(window, &r);
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(window, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi), (LPARAM)&r,
+                      SMTO_NORMAL, 10000, &result);
+  return WriteOut(req, std::to_wstring(dpi));
+}
 
 extern "C" __declspec(dllexport) DWORD WINAPI ProbeMenu(void* param) {
   auto* req = static_cast<ProbeRequest*>(param);
