@@ -191,6 +191,11 @@ void TForm1::SettingsPhase() {
     if (s.hideOnClick) N14.SetChecked(true);
     N4Click();
     N3Click();
+    // The frame keeps the outer size, which took the stored client size
+    // before there was a frame; the stored size is the client's, frame or not.
+    SetClientWidth(s.clientWidth);
+    SetClientHeight(s.clientHeight);
+    BringOnScreen();
 }
 
 void TForm1::PhotoListPhase() {
@@ -225,7 +230,9 @@ void TForm1::SettingsWrite() {
     OptionWindowPlacement placement{};
     const OptionWindowPlacement* where = nullptr;
     if (option) {
-        placement = {option->Top(), option->Left(), option->Width(), option->Height()};
+        // Its size is stored in layout units, so it opens right at any DPI.
+        placement = {option->Top(), option->Left(), option->PixelsToLayout(option->Width()),
+                     option->PixelsToLayout(option->Height())};
         where = &placement;
     }
     WriteSettings(ini, s, where);

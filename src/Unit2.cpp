@@ -38,8 +38,9 @@ void Toption::FormCreate() {
     OptionWindowPlacement p = ReadOptionWindowPlacement(ini);
     SetTop(p.top);
     SetLeft(p.left);
-    SetWidth(p.width);
-    SetHeight(p.height);
+    SetWidth(LayoutToPixels(p.width));
+    SetHeight(LayoutToPixels(p.height));
+    BringOnScreen();
 }
 
 void Toption::AlphaBarChange() { Form1->ApplyOpacity(AlphaBar.Position()); }

@@ -239,7 +239,13 @@ void TLabel::SetCaption(const std::string& caption) {
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
     SelectObject(dc, old);
     ReleaseDC(hwnd_, dc);
-    SetBounds(left_, top_, size.cx, std::max<int>(height_, size.cy));
+    // Measured in pixels in the label's font; the layout's width is not kept.
+    Place(size.cx, std::max<int>(Px(height_), size.cy));
+}
+
+void TLabel::DpiChanged(HFONT font) {
+    TControl::DpiChanged(font);
+    SetCaption(caption_);
 }
 
 // ---- TGroupBox, TRadioButton ----
@@ -334,16 +340,21 @@ bool TTrackBar::SetProperty(const std::string& name, const LayoutValue& v, TForm
 }
 
 void TTrackBar::CreateHandle(HWND parent, HFONT font) {
-    // A 20-pixel thumb leaves room for the ticks in a 25-pixel bar.
+    // A 20-pixel thumb leaves room for the ticks in a 25-pixel bar (at 96 DPI).
     MakeWindow(TRACKBAR_CLASSA, TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS | TBS_FIXEDLENGTH | WS_TABSTOP, 0, "",
                parent, font);
-    SendMessageA(hwnd_, TBM_SETTHUMBLENGTH, 20, 0);
+    SendMessageA(hwnd_, TBM_SETTHUMBLENGTH, Px(kThumbLength), 0);
     SendMessageA(hwnd_, TBM_SETRANGEMIN, FALSE, min_);
     SendMessageA(hwnd_, TBM_SETRANGEMAX, FALSE, max_);
     SendMessageA(hwnd_, TBM_SETTICFREQ, frequency_, 0);
     SendMessageA(hwnd_, TBM_SETLINESIZE, 0, lineSize_);
     SendMessageA(hwnd_, TBM_SETPAGESIZE, 0, pageSize_);
     SendMessageA(hwnd_, TBM_SETPOS, TRUE, position_);
+}
+
+void TTrackBar::DpiChanged(HFONT font) {
+    TControl::DpiChanged(font);
+    if (hwnd_) SendMessageA(hwnd_, TBM_SETTHUMBLENGTH, Px(kThumbLength), 0);
 }
 
 void TTrackBar::SetPosition(int position) {

@@ -72,6 +72,7 @@ public:
     void CreateHandle(HWND parent, HFONT font) override;
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
+    void DpiChanged(HFONT font) override;
 
 private:
     std::string caption_;
@@ -121,6 +122,7 @@ public:
     bool SetProperty(const std::string& name, const LayoutValue& value, TForm& form) override;
     void CreateHandle(HWND parent, HFONT font) override;
     void Scroll(WORD code) override;
+    void DpiChanged(HFONT font) override;
 
     int Position() const { return position_; }
     // Clamped to Min..Max; OnChange runs only when the position changes.
@@ -131,6 +133,7 @@ public:
     TNotifyEvent OnChange;
 
 private:
+    static constexpr int kThumbLength = 20;
     int min_ = 0, max_ = 10, position_ = 0;
     int frequency_ = 1, lineSize_ = 1, pageSize_ = 2;
 };

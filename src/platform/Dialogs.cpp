@@ -11,6 +11,7 @@
 #include "core/error.h"
 #include "core/messages.h"
 #include "core/photo_list.h"
+#include "platform/Screen.h"
 
 namespace lf {
 
@@ -66,6 +67,37 @@ private:
     size_t countAt_ = 0;
 };
 
+// A box's measures at the DPI of the screen it is on, from a layout made for
+// 96 DPI. Its font is given in points, so the system scales that already.
+struct BoxMetrics {
+    int margin, icon, gap, buttonW, buttonH, buttonPadX, buttonPadY;
+};
+
+// The system's icon drawn at that size, not stretched from another one.
+// Loaded once per kind and size.
+HICON BoxIcon(LPCSTR id, int size) {
+    struct Loaded {
+        LPCSTR id;
+        int size;
+        UniqueIcon icon;
+    };
+    static std::vector<Loaded> loaded;
+    for (const Loaded& l : loaded)
+        if (l.id == id && l.size == size) return l.icon.get();
+    HICON icon = static_cast<HICON>(LoadImageA(nullptr, id, IMAGE_ICON, size, size, 0));
+    if (!icon) return LoadIconA(nullptr, id);
+    loaded.push_back({id, size, UniqueIcon(icon)});
+    return icon;
+}
+
+BoxMetrics ScaleBox(HWND dlg, LPCSTR icon) {
+    int dpi = WindowDpi(dlg);
+    BoxMetrics m{ScaleToDpi(12, dpi), ScaleToDpi(32, dpi), ScaleToDpi(8, dpi), ScaleToDpi(75, dpi),
+                 ScaleToDpi(25, dpi), ScaleToDpi(24, dpi), ScaleToDpi(10, dpi)};
+    SendDlgItemMessageA(dlg, kBoxIconId, STM_SETICON, reinterpret_cast<WPARAM>(BoxIcon(icon, m.icon)), 0);
+    return m;
+}
+
 constexpr WORD kButtonAtom = 0x0080;
 constexpr WORD kStaticAtom = 0x0082;
 
@@ -85,6 +117,7 @@ void EndBox(HWND dlg, BoxState& box, int id) {
 }
 
 void LayOut(HWND dlg, const BoxState& box) {
+    const BoxMetrics m = ScaleBox(dlg, box.icon);
     HWND textWnd = GetDlgItem(dlg, kBoxTextId);
     HDC dc = GetDC(textWnd);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(dlg, WM_GETFONT, 0, 0)));
@@ -93,18 +126,19 @@ void LayOut(HWND dlg, const BoxState& box) {
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
-    int buttonW = 75;
+    int buttonW = m.buttonW;
     for (int id : box.buttons) {
         wchar_t caption[64] = {};
         GetDlgItemTextW(dlg, id, caption, 64);
         SIZE s{};
         GetTextExtentPoint32W(dc, caption, static_cast<int>(std::wcslen(caption)), &s);
-        buttonW = std::max<int>(buttonW, s.cx + 24);
+        buttonW = std::max<int>(buttonW, s.cx + m.buttonPadX);
     }
     SelectObject(dc, old);
     ReleaseDC(textWnd, dc);
 
-    const int margin = 12, icon = 32, gap = 8, buttonH = std::max<int>(25, tm.tmHeight + 10);
+    const int margin = m.margin, icon = m.icon, gap = m.gap,
+              buttonH = std::max<int>(m.buttonH, tm.tmHeight + m.buttonPadY);
     int textX = margin + icon + margin;
     int textH = std::max<int>(text.bottom, icon);
     int buttonsW = static_cast<int>(box.buttons.size()) * buttonW +

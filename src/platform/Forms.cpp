@@ -8,6 +8,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Menus.h"
+#include "platform/Screen.h"
 
 namespace lf {
 
@@ -105,7 +106,22 @@ HWND TControl::MakeWindow(const char* cls, DWORD style, DWORD exStyle, const std
     if (!hwnd_) Raise(Format("%s: window cannot be created", Name.c_str()));
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     if (font) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    Place(Px(width_), Px(height_));  // created at the layout's values, drawn at the form's DPI
     return hwnd_;
+}
+
+int TControl::Px(int v) const { return owner_ ? owner_->LayoutToPixels(v) : v; }
+
+void TControl::Place(int pixelWidth, int pixelHeight) {
+    if (hwnd_)
+        SetWindowPos(hwnd_, nullptr, Px(left_ + offsetX_), Px(top_ + offsetY_), pixelWidth, pixelHeight,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TControl::DpiChanged(HFONT font) {
+    if (!hwnd_) return;
+    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    Place(Px(width_), Px(height_));
 }
 
 void TControl::SetVisible(bool visible) {
@@ -118,7 +134,8 @@ void TControl::SetVisible(bool visible) {
 void TControl::SetWidth(int width) {
     if (width_ == width) return;
     width_ = width;
-    if (hwnd_) SetWindowPos(hwnd_, nullptr, 0, 0, width_, height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (hwnd_)
+        SetWindowPos(hwnd_, nullptr, 0, 0, Px(width_), Px(height_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (owner_ && align_ != alNone) owner_->Realign();
 }
 
@@ -127,9 +144,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     top_ = top;
     width_ = width;
     height_ = height;
-    if (hwnd_)
-        SetWindowPos(hwnd_, nullptr, left_ + offsetX_, top_ + offsetY_, width_, height_,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+    Place(Px(width_), Px(height_));
 }
 
 // ---- TForm ----
@@ -146,10 +161,10 @@ TForm::~TForm() {
 bool TForm::SetProperty(const std::string& name, const LayoutValue& v, TForm& form) {
     if (name == "Left") SetLeft(IntOf(v));
     else if (name == "Top") SetTop(IntOf(v));
-    else if (name == "Width") SetWidth(IntOf(v));
-    else if (name == "Height") SetHeight(IntOf(v));
-    else if (name == "ClientWidth") SetClientWidth(IntOf(v));
-    else if (name == "ClientHeight") SetClientHeight(IntOf(v));
+    else if (name == "Width") SetWidth(LayoutToPixels(IntOf(v)));
+    else if (name == "Height") SetHeight(LayoutToPixels(IntOf(v)));
+    else if (name == "ClientWidth") SetClientWidth(LayoutToPixels(IntOf(v)));
+    else if (name == "ClientHeight") SetClientHeight(LayoutToPixels(IntOf(v)));
     else if (name == "BorderStyle") SetBorderStyle(v.text == "bsNone" ? bsNone : bsSizeToolWin);
     else if (name == "Caption") caption_ = v.text;
     else if (name == "Visible") SetVisible(AsBool(v));
@@ -188,6 +203,11 @@ void TForm::LoadLayout(const char* resourceName) {
     // The layout is stored as UTF-8; the program's texts are Shift-JIS bytes,
     // like its string literals, whatever the system's code page.
     LayoutObject root = ParseLayout(Narrow(Widen(utf8, CP_UTF8), 932));
+    // Whether the bounds are scaled must be known before the first of them;
+    // the font takes the DPI when the native window is made.
+    for (const LayoutProperty& p : root.properties)
+        if (p.name == "Scaled") scaled_ = AsBool(p.value);
+    dpi_ = SystemDpi();
     Name = root.name;
     font_.reset(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
@@ -195,6 +215,75 @@ void TForm::LoadLayout(const char* resourceName) {
     LoadObject(root, nullptr);
     Handle();
     if (OnCreate) Guard(OnCreate);
+}
+
+// The layout's font is 12 pixels high at 96 DPI. Returns the font it
+// replaces, which the controls use until they are given the new one.
+UniqueGdiObject TForm::RescaleFont() {
+    LOGFONTW font{};
+    int height = -ScaleToDpi(12, dpi_);
+    if (!font_ || !GetObjectW(font_.get(), sizeof font, &font) || font.lfHeight == height) return {};
+    font.lfHeight = height;
+    HFONT scaled = CreateFontIndirectW(&font);
+    if (!scaled) return {};
+    UniqueGdiObject old = std::move(font_);
+    font_.reset(scaled);
+    return old;
+}
+
+int TForm::LayoutToPixels(int v) const { return scaled_ ? ScaleToDpi(v, dpi_) : v; }
+int TForm::PixelsToLayout(int v) const { return scaled_ ? UnscaleFromDpi(v, dpi_) : v; }
+
+// A window created on a monitor whose DPI differs from the system's gets no
+// WM_DPICHANGED; it takes that DPI here, before its controls are made.
+void TForm::AdoptWindowDpi() {
+    int dpi = WindowDpi(hwnd_);
+    if (dpi != dpi_ && scaled_) {
+        SaveBounds();
+        SetOuterBounds(left_, top_, MulDiv(width_, dpi, dpi_), MulDiv(height_, dpi, dpi_));
+    }
+    dpi_ = dpi;
+    RescaleFont();
+}
+
+// A scaled form takes the rectangle the system suggests; an unscaled one
+// keeps its client size in pixels and only its frame follows the new DPI.
+void TForm::DpiChanged(int dpi, const RECT& suggested) {
+    if (dpi <= 0) return;
+    dpi_ = dpi;
+    UniqueGdiObject old = RescaleFont();
+    for (TControl* c : controls_) c->DpiChanged(static_cast<HFONT>(font_.get()));
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    int w = suggested.right - suggested.left, h = suggested.bottom - suggested.top;
+    SIZE keep{};
+    if (!scaled_ && ScaledSizeFor(dpi, keep)) {
+        w = keep.cx;
+        h = keep.cy;
+    }
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Whatever frame the system really draws, the client size stays.
+    if (!scaled_) ResizeClient(client.right, client.bottom);
+    Realign();
+    // Moved controls leave their old pictures on a form that does not clip them.
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+// The outer size an unscaled form has at that DPI: its client size as it is,
+// with the frame drawn at that DPI.
+bool TForm::ScaledSizeFor(int dpi, SIZE& size) {
+    RECT r;
+    if (scaled_ || !hwnd_ || !GetClientRect(hwnd_, &r)) return false;
+    AdjustWindowRectForDpi(r, static_cast<DWORD>(GetWindowLongA(hwnd_, GWL_STYLE)),
+                           static_cast<DWORD>(GetWindowLongA(hwnd_, GWL_EXSTYLE)), dpi);
+    size = {r.right - r.left, r.bottom - r.top};
+    return true;
+}
+
+void TForm::BringOnScreen() {
+    ScreenRect now{Left(), Top(), Left() + Width(), Top() + Height()};
+    ScreenRect to = KeepOnScreen(now, WorkAreas(), PrimaryWorkArea());
+    if (to.left != now.left || to.top != now.top) SetOuterBounds(to.left, to.top, width_, height_);
 }
 
 void TForm::LoadObject(const LayoutObject& object, TComponent* parent) {
@@ -256,6 +345,7 @@ void TForm::CreateWnd() {
     ApplyAlpha();
     if (formStyle_ == fsStayOnTop)
         SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    AdoptWindowDpi();
     for (TControl* c : controls_) c->CreateHandle(hwnd_, static_cast<HFONT>(font_.get()));
     Realign();
     if (visible_) ShowWindow(hwnd_, SW_SHOW);
@@ -407,14 +497,15 @@ void TForm::Realign() {
     if (!hwnd_) return;
     RECT r;
     GetClientRect(hwnd_, &r);
+    int right = PixelsToLayout(r.right), bottom = PixelsToLayout(r.bottom);
     int x = 0;
     for (TControl* c : controls_)
         if (c->Align() == alLeft && c->Visible()) {
-            c->SetBounds(x, 0, c->Width(), r.bottom);
+            c->SetBounds(x, 0, c->Width(), bottom);
             x += c->Width();
         }
     for (TControl* c : controls_)
-        if (c->Align() == alClient) c->SetBounds(x, 0, std::max(0L, r.right - x), r.bottom);
+        if (c->Align() == alClient) c->SetBounds(x, 0, std::max(0, right - x), bottom);
 }
 
 TControl* TForm::ControlOf(HWND child) const {
@@ -434,6 +525,14 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_SIZE:
         Realign();
+        break;
+    case kWmDpiChanged:
+        DpiChanged(LOWORD(wp), *reinterpret_cast<const RECT*>(lp));
+        return 0;
+    case kWmGetDpiScaledSize:
+        // Tells the system the size an unscaled form keeps, so a drag to
+        // another monitor suggests it; a scaled form scales as it proposes.
+        if (ScaledSizeFor(static_cast<int>(wp), *reinterpret_cast<SIZE*>(lp))) return TRUE;
         break;
     case WM_GETMINMAXINFO:
         // The fit may make the window as small as the photo demands, frame or not.

@@ -47,8 +47,10 @@ public:
 
     bool SetProperty(const std::string& name, const LayoutValue& value, TForm& form) override;
 
-    // Framework side.
+    // Framework side. Bounds are in the owner's layout units.
     virtual void CreateHandle(HWND parent, HFONT font) = 0;
+    // The owner's DPI changed: new font, bounds placed again.
+    virtual void DpiChanged(HFONT font);
     virtual void SaveState() {}
     virtual void Command(WORD /*code*/) {}
     virtual void Scroll(WORD /*code*/) {}
@@ -70,6 +72,10 @@ protected:
     int offsetX_ = 0, offsetY_ = 0;  // position of the group box a control sits in
     bool visible_ = true;
     TAlign align_ = alNone;
+
+    int Px(int layoutValue) const;
+    // Moves the window to its place with a size in pixels.
+    void Place(int pixelWidth, int pixelHeight);
 };
 
 class TForm : public TComponent {
@@ -115,6 +121,16 @@ public:
 
     void Close();
 
+    // A scaled form's layout (control bounds, its own size in the layout) is
+    // in units of 1/96 inch and drawn at the screen's DPI; an unscaled one is
+    // in pixels. The font follows the DPI either way.
+    int Dpi() const { return dpi_; }
+    int LayoutToPixels(int v) const;
+    int PixelsToLayout(int v) const;
+    // A window no part of which lies on a monitor's work area moves onto the
+    // primary one, keeping its size.
+    void BringOnScreen();
+
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     std::function<void(TCloseAction&)> OnClose;
@@ -152,11 +168,17 @@ private:
     void ReleaseWindow();
     void SetOuterBounds(int left, int top, int width, int height);
     void ResizeClient(int width, int height);
+    UniqueGdiObject RescaleFont();
+    void AdoptWindowDpi();
+    void DpiChanged(int dpi, const RECT& suggested);
+    bool ScaledSizeFor(int dpi, SIZE& size);
     TControl* ControlOf(HWND child) const;
 
     HWND hwnd_ = nullptr;
     TBorderStyle borderStyle_ = bsSizeToolWin;
     TFormStyle formStyle_ = fsNormal;
+    bool scaled_ = true;
+    int dpi_ = 96;
     bool alphaBlend_ = false;
     std::uint8_t alphaValue_ = 255;
     bool visible_ = false;
