@@ -65,6 +65,12 @@
 //   close WIN                  posts WM_CLOSE
 //   wait-exit                  waits for the process to end, prints its exit code
 //   gui-resources              gdi=N, user=N, private_bytes=N, working_set=N
+//   layout WIN                 "client=W,H", then for each descendant window "CLASS l,t,r,b font=H TEXT"
+//                              (its rectangle in WIN's client coordinates, its font's lfHeight, the
+//                              first line of its text), read inside the program
+//   work-area                  the primary monitor's work area: left,top,right,bottom
+//   dpi-change WIN NEW OLD     sends WIN the WM_DPICHANGED a move from a monitor at OLD DPI to one
+//                              at NEW sends, suggesting its rectangle scaled by NEW / OLD
 //   record FILE ARGS...        appends ARGS (joined by spaces) as one line to FILE; registered as
 //                              a URL handler, it shows what the program opened
 //   hold FILE [--seconds N] [--exclusive] [--until FLAG]
@@ -890,6 +896,27 @@ std::vector<std::wstring> Tips() {
   return tips;
 }
 
+void CmdLayout(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  std::wstring text = Wide(lfdrv::RunProbe(Pid(), "ProbeLayout", h, (DWORD)(g_timeout_s * 1000)));
+  if (!text.empty() && text.back() == L'\n') text.pop_back();
+  Print(text);
+}
+
+void CmdDpiChange(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  DWORD now = wcstoul(a.At(2, "new DPI").c_str(), nullptr, 10);
+  DWORD old = wcstoul(a.At(3, "old DPI").c_str(), nullptr, 10);
+  if (!now || !old || now > 0xFFFF || old > 0xFFFF) throw UsageError("dpi-change WIN NEW OLD");
+  lfdrv::RunProbe(Pid(), "ProbeDpiChange", h, (DWORD)(g_timeout_s * 1000), MAKELONG(now, old));
+}
+
+void CmdWorkArea(const Args&) {
+  RECT r = {};
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0)) throw Failure("no work area");
+  Print(Num(r.left) + L"," + Num(r.top) + L"," + Num(r.right) + L"," + Num(r.bottom));
+}
+
 void CmdTips(const Args&) {
   for (auto& t : Tips()) Print(t);
 }
@@ -1088,6 +1115,9 @@ const Entry kCommands[] = {
     {L"end-session", CmdEndSession},
     {L"wait-exit", CmdWaitExit},
     {L"gui-resources", CmdGuiResources},
+    {L"layout", CmdLayout},
+    {L"work-area", CmdWorkArea},
+    {L"dpi-change", CmdDpiChange},
 };
 
 void Complain(const std::string& what) {

@@ -75,7 +75,7 @@ DWORD RunRemote(HANDLE process, DWORD_PTR start, void* param, DWORD timeout_ms) 
 
 }  // namespace
 
-std::string RunProbe(DWORD pid, const char* function, HWND hwnd, DWORD timeout_ms) {
+std::string RunProbe(DWORD pid, const char* function, HWND hwnd, DWORD timeout_ms, DWORD arg) {
   std::wstring dll = ProbePath();
   HMODULE local = LoadLibraryW(dll.c_str());
   if (!local) Fail("cannot load probe.dll beside driver.exe");
@@ -97,6 +97,7 @@ std::string RunProbe(DWORD pid, const char* function, HWND hwnd, DWORD timeout_m
 
   ProbeRequest req = {};
   req.hwnd = (DWORD)(ULONG_PTR)hwnd;
+  req.arg = arg;
   lstrcpynW(req.out, out_file, MAX_PATH);
 
   SIZE_T dll_bytes = (dll.size() + 1) * sizeof(WCHAR);

@@ -7,7 +7,8 @@
 namespace lfdrv {
 
 // Loads probe.dll (beside driver.exe) into `pid`, runs its export `function` there on a ProbeRequest for
-// `hwnd` and returns the UTF-8 text the probe wrote. Throws std::runtime_error on any failure.
-std::string RunProbe(DWORD pid, const char* function, HWND hwnd, DWORD timeout_ms);
+// `hwnd` (and `arg`) and returns the UTF-8 text the probe wrote. Throws std::runtime_error on any
+// failure.
+std::string RunProbe(DWORD pid, const char* function, HWND hwnd, DWORD timeout_ms, DWORD arg = 0);
 
 }  // namespace lfdrv

@@ -235,3 +235,26 @@ lf_expect_contains() {
 }
 
 lf_pass() { LF_PASSED=1; }
+
+# The child controls of a window, one a line: the class, the rectangle in the window's client area
+# (left,top,right,bottom; a label's left and top only, as its size follows its text), the font's
+# height (lfHeight) where it has one, and the text. A control that reaches outside the client area
+# is marked "(outside)", one lower than its font "(cut)".
+lf_layout() {
+  local out
+  out=$(lf_do layout "$1") || exit 1
+  awk '
+    NR == 1 { split(substr($1, 8), c, ","); next }
+    {
+      split($2, r, ",")
+      font = substr($3, 6) + 0
+      text = ""
+      for (i = 4; i <= NF; ++i) text = text (i > 4 ? " " : "") $i
+      line = $1 " " ($1 == "Static" ? r[1] "," r[2] : $2)
+      if (font) line = line " font=" font
+      if (text != "") line = line " " text
+      if (r[1] < 0 || r[2] < 0 || r[3] > c[1] || r[4] > c[2]) line = line " (outside)"
+      if (font && r[4] - r[2] < -font) line = line " (cut)"
+      print line
+    }' <<<"$out"
+}

@@ -2,7 +2,8 @@
 # The options window on a fresh start: the first opening shows the defaults and changes nothing;
 # the opacity slider makes the main window layered and back; the arrow and page keys move the
 # sliders by their line and page sizes; the close box hides the window and the menu shows it again;
-# the interval slider's right end is 10 minutes; the settings write stores what the window set.
+# the interval slider's right end is 10 minutes; the settings write stores what the window set. At
+# 96 DPI its controls and font are the layout's own.
 source "$(dirname "$0")/lib.sh"
 lf_setup
 convert -size 160x120 gradient:green-yellow "$LF_APP/a.jpg" || lf_fail "cannot make a photo"
@@ -31,6 +32,19 @@ radios="[ ] 幅を変えない
 lf_expect_eq "$(lf_do radio-state)" "$radios" "radio buttons at the first opening"
 lf_expect_eq "$(opacity)" "layered=0" "main window after the first opening"
 lf_screenshot options >/dev/null
+# At 96 DPI the controls stand exactly where the layout puts them, in its font.
+lf_expect_eq "$(lf_layout "$opt" | sort)" "$(sort <<'EOF'
+msctls_trackbar32 56,8,337,33
+msctls_trackbar32 56,48,337,73
+Static 8,8 font=-12 透明度
+Static 8,56 font=-12 タイマー
+Static 208,80 font=-12 ( 調整範囲 0.5秒 ～　10分 )
+Static 64,80 font=-12 現在は10秒間隔です
+Button 56,112,209,177 font=-12 画像の大きさ
+Button 80,136,193,153 font=-12 高さを変えない
+Button 80,152,193,169 font=-12 幅を変えない
+EOF
+)" "options window's layout"
 
 # A click on the checked button changes nothing.
 lf_do click "高さを変えない"

@@ -1,7 +1,8 @@
 #!/bin/bash
 # A stored state that differs from every default comes back after a start (position, client size,
 # opacity, top-most, wallpaper mode, the photo after "Last", the options window's bounds), and "終了"
-# writes the very same file back: every value read is also the value written.
+# writes the very same file back: every value read is also the value written. With the frame on,
+# the client size survives starts just the same.
 source "$(dirname "$0")/lib.sh"
 lf_setup
 for p in a b c; do convert -size 80x60 xc:gray "$LF_APP/$p.jpg" || lf_fail "cannot make a photo"; done
@@ -59,4 +60,37 @@ lf_do choose "終了"
 lf_poll "the program to end" lf_not_running
 lf_expect_eq "$(lf_wait_exit)" 0 "exit code"
 lf_expect_eq "$(lf_read_cp932 "$LF_APP/Lumiframe.ini")" "$stored" "settings written back"
+
+# With the frame on the stored size is still the client's: two starts and closes, keeping either
+# side, leave "W" and "H" as they were. The photo has the stored proportions, so the fit keeps both.
+convert -size 160x120 xc:gray "$LF_APP/d.jpg" || lf_fail "cannot make a photo"
+lf_csv 'C:\app\d.jpg'
+for pos in tate yoko; do
+  lf_ini <<EOF
+[window]
+H=180
+W=240
+T=100
+L=120
+[option]
+int=600000
+pos=$pos
+mode=A
+Bord=True
+Top=True
+EOF
+  for start in 1 2; do
+    lf_start
+    lf_do wait-tip 'Lumiframe【C:\app\d.jpg】' >/dev/null
+    form=$(lf_do wait-window TForm1 --visible)
+    lf_expect_eq "$(lf_info "$form" client)" 240,180 "client area at start $start, pos=$pos"
+    lf_do tray rdown
+    lf_do choose "終了"
+    lf_expect_eq "$(lf_wait_exit)" 0 "exit code"
+    lf_expect_eq "$(lf_read_cp932 "$LF_APP/Lumiframe.ini" | sed -n '2,5p')" "H=180
+W=240
+T=100
+L=120" "size and place written after start $start, pos=$pos"
+  done
+done
 lf_pass

@@ -62,6 +62,8 @@ check_window() {
 # Default settings: frame on, not top-most.
 rect=$(lf_info "$form" rect)
 framed_client=$(lf_info "$form" client)
+# The stored 240 x 180 is the client area inside the frame; the photo has its proportions.
+lf_expect_eq "$framed_client" 240,180 "client area at start"
 check_window "$form" 1 0 "$rect" "at start"
 lf_expect_eq "$(marks)" "  [x] ボーダーを表示
   [ ] 最前面表示" "marks at start"

@@ -208,4 +208,57 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeTips(void* param) {
   return WriteOut(req, tips.out);
 }
 
+// One line for the window's client size, then one per descendant window:
+// "CLASS left,top,right,bottom font=HEIGHT TEXT", the rectangle in the window's client coordinates,
+// HEIGHT the lfHeight of its font (0 without one) and TEXT the first line of its text.
+extern "C" __declspec(dllexport) DWORD WINAPI ProbeLayout(void* param) {
+  auto* req = static_cast<ProbeRequest*>(param);
+  HWND window = (HWND)(ULONG_PTR)req->hwnd;
+  if (!window || !IsWindow(window)) return kProbeNoWindow;
+  RECT c = {};
+  GetClientRect(window, &c);
+  std::wstring out = L"client=" + std::to_wstring(c.right) + L"," + std::to_wstring(c.bottom) + L"\n";
+  struct Walk {
+    HWND root;
+    std::wstring* out;
+    static BOOL CALLBACK Visit(HWND h, LPARAM self) {
+      auto* w = reinterpret_cast<Walk*>(self);
+      WCHAR cls[64] = {}, text[256] = {};
+      GetClassNameW(h, cls, 64);
+      GetWindowTextW(h, text, 256);
+      for (WCHAR* c = text; *c; ++c)
+        if (*c == L'\r' || *c == L'\n') *c = 0;  // the first line is enough to know the control
+      RECT r = {};
+      GetWindowRect(h, &r);
+      MapWindowPoints(nullptr, w->root, reinterpret_cast<POINT*>(&r), 2);
+      LOGFONTW lf = {};
+      HFONT font = (HFONT)SendMessageW(h, WM_GETFONT, 0, 0);
+      if (font) GetObjectW(font, sizeof lf, &lf);
+      *w->out += std::wstring(cls) + L" " + std::to_wstring(r.left) + L"," + std::to_wstring(r.top) +
+                 L"," + std::to_wstring(r.right) + L"," + std::to_wstring(r.bottom) + L" font=" +
+                 std::to_wstring(lf.lfHeight) + L" " + text + L"\n";
+      return TRUE;
+    }
+  } walk{window, &out};
+  EnumChildWindows(window, Walk::Visit, (LPARAM)&walk);
+  return WriteOut(req, out);
+}
+
+// Sends the window WM_DPICHANGED as the system does when it moves to a monitor of another DPI:
+// arg is the new DPI in its low word and the old one in its high word; the suggested rectangle is
+// the window's own, its size scaled by new / old.
+extern "C" __declspec(dllexport) DWORD WINAPI ProbeDpiChange(void* param) {
+  auto* req = static_cast<ProbeRequest*>(param);
+  HWND window = (HWND)(ULONG_PTR)req->hwnd;
+  if (!window || !IsWindow(window)) return kProbeNoWindow;
+  int now = LOWORD(req->arg), old = HIWORD(req->arg);
+  if (now <= 0 || old <= 0) return kProbeNoWindow;
+  RECT r = {};
+  GetWindowRect(window, &r);
+  RECT suggested = {r.left, r.top, r.left + MulDiv(r.right - r.left, now, old),
+                    r.top + MulDiv(r.bottom - r.top, now, old)};
+  SendMessageW(window, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(now, now), (LPARAM)&suggested);
+  return WriteOut(req, L"");
+}
+
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

@@ -6,6 +6,7 @@
 struct ProbeRequest {
   DWORD hwnd;  // the window to read (0: the probe finds one itself)
   WCHAR out[MAX_PATH];
+  DWORD arg;  // what the probe function takes besides the window
 };
 
 // Exit codes of the probe threads.
