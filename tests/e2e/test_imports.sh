@@ -30,4 +30,8 @@ for line in \
   '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, System</dpiAwareness>'; do
   grep -aqF "$line" "$exe" || { echo "FAIL: the manifest lacks $line"; exit 1; }
 done
+# Large-address-aware: 4 GiB of address space on 64-bit Windows; the pixel
+# budget counts on it.
+i686-w64-mingw32-objdump -p "$exe" | sed -n '/^Characteristics/,/^Time/p' | grep -q 'large address aware' \
+  || { echo "FAIL: not large-address-aware"; exit 1; }
 echo "PASS: imports: $(tr '\n' ' ' <<<"$imports")"
