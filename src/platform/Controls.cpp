@@ -75,7 +75,8 @@ void TImage::SetStretch(bool on) {
 
 void TImage::SetPicture(std::shared_ptr<const Photo> photo) {
     photo_ = std::move(photo);
-    // full_ keeps its buffer for the next decode; its pixels are stale now.
+    // full_ keeps its buffer for the next decode, which reuses or frees it
+    // before allocating; its pixels are stale now.
     scaled_ = Dib();
     decoded_ = false;
     failed_ = false;
@@ -108,8 +109,10 @@ void TImage::Paint() {
         if (drawnW == full_.width && drawnH == full_.height) {
             source = &full_;
         } else if (drawnW > 0 && drawnH > 0) {
-            if (scaled_.width != drawnW || scaled_.height != drawnH)
+            if (scaled_.width != drawnW || scaled_.height != drawnH) {
+                scaled_ = Dib();  // the old size goes before the new one is made
                 ScaleNearest(full_, drawnW, drawnH, scaled_);
+            }
             source = &scaled_;
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/image/picture.h"
 
 #include <cstring>
+#include <memory>
 
 #include "image_test_support.h"
 
@@ -180,6 +181,35 @@ TEST(ImageBitmapReader, DamagedFiles) {
         SCOPED_TRACE(c.name);
         WriteBytes(path, c.bytes);
         EXPECT_EQ(ErrorOf([&] { photo.LoadFromFile(path); }), "JPEG エラー #53");
+    }
+}
+
+// A file cut inside its pixels shows what it holds and black for the rest:
+// exactly what the same bytes padded with zeros show.
+TEST(ImageBitmapReader, CutFilesShowAsFarAsTheyGo) {
+    const struct {
+        int bits;
+        bool topDown;
+        int colors;
+    } cases[] = {{32, false, 0}, {32, true, 0}, {24, false, 0}, {8, true, 7}, {4, false, 16}, {1, false, 2}};
+    for (const auto& c : cases) {
+        const Bytes whole = MakeBmpFile(c.bits, 37, 3, c.topDown, c.colors);
+        const std::size_t pixelBytes = whole.size() - (54 + 4 * std::size_t(c.colors));
+        for (std::size_t cut : {std::size_t(1), std::size_t(7), std::size_t(23), pixelBytes}) {
+            if (cut > pixelBytes) continue;
+            SCOPED_TRACE(::testing::Message() << c.bits << " bits, " << cut << " bytes cut");
+            Bytes padded(whole.begin(), whole.end() - cut);
+            lf::Photo cutPhoto;
+            cutPhoto.LoadFromBytes(std::make_shared<const Bytes>(padded));
+            padded.resize(whole.size(), 0);
+            lf::Photo paddedPhoto;
+            paddedPhoto.LoadFromBytes(std::make_shared<const Bytes>(padded));
+            lf::Dib got, expected;
+            cutPhoto.Decode(got);
+            paddedPhoto.Decode(expected);
+            EXPECT_EQ(got.width, 37);
+            EXPECT_TRUE(got.bits == expected.bits);
+        }
     }
 }
 

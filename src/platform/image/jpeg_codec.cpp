@@ -1,5 +1,6 @@
 #include "platform/image/jpeg_codec.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,31 @@ void InstallTrap(jpeg_decompress_struct* cinfo, ErrorTrap* trap) {
     ErrorTrap* trap = reinterpret_cast<ErrorTrap*>(cinfo->err);
     trap->sinkFailed = 1;
     std::longjmp(trap->jump, 1);
+}
+
+static_assert(kJpegTooManyScans == JERR_BAD_SCAN_SCRIPT, "the scan limit's message number");
+static_assert(kMaxPixelBytes <= 0x7FFFFFFF, "libjpeg takes the budget as a 32-bit long");
+
+// Charges each scan its blocks when it starts, before any of them is decoded.
+// libjpeg calls this once per row of blocks read and once per batch of rows
+// handed out, so the common case is one comparison.
+struct ScanGuard {
+    jpeg_progress_mgr pub;
+    int scan;
+    std::uint64_t blocks;
+};
+
+void GuardScans(j_common_ptr common) {
+    j_decompress_ptr cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    ScanGuard* guard = reinterpret_cast<ScanGuard*>(common->progress);
+    if (cinfo->input_scan_number == guard->scan) return;
+    guard->scan = cinfo->input_scan_number;
+    for (int i = 0; i < cinfo->comps_in_scan; ++i) {
+        const jpeg_component_info* c = cinfo->cur_comp_info[i];
+        guard->blocks += std::uint64_t(c->width_in_blocks) * c->height_in_blocks;
+    }
+    if (guard->scan > kMaxJpegScans || guard->blocks > kMaxJpegScanBlocks)
+        ERREXIT(cinfo, JERR_BAD_SCAN_SCRIPT);
 }
 
 inline unsigned char Mul255(unsigned a, unsigned b) {
@@ -94,6 +120,7 @@ int ReadJpegHeader(const unsigned char* data, std::size_t size, JpegHeader* head
 int DecodeJpeg(const unsigned char* data, std::size_t size, const JpegSink* sink) {
     jpeg_decompress_struct cinfo;
     ErrorTrap trap;
+    ScanGuard guard{};
     InstallTrap(&cinfo, &trap);
     if (setjmp(trap.jump)) {
         int code = trap.sinkFailed ? kJpegSinkFailed : trap.pub.msg_code;
@@ -127,6 +154,14 @@ int DecodeJpeg(const unsigned char* data, std::size_t size, const JpegSink* sink
     jpeg_calc_output_dimensions(&cinfo);
     if (!PixelsWithinLimit(cinfo.output_width, cinfo.output_height, channels * 8))
         ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, JPEG_MAX_DIMENSION);
+    // The pixels and libjpeg's memory share one budget, whichever sink takes
+    // the rows, so a photo that shows also saves. libjpeg enforces its part
+    // where it sizes the whole-image buffers (a progressive photo's
+    // coefficients); past it, it fails asking for backing store.
+    std::uint64_t pixels = BitmapStride(cinfo.output_width, channels * 8) * cinfo.output_height;
+    cinfo.mem->max_memory_to_use = static_cast<long>(std::max<std::uint64_t>(kMaxPixelBytes - pixels, 1));
+    guard.pub.progress_monitor = GuardScans;
+    cinfo.progress = &guard.pub;
 
     jpeg_start_decompress(&cinfo);
     JpegFrame frame;

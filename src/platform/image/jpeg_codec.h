@@ -8,10 +8,22 @@
 
 namespace lf {
 
-// Pixel data a decode may produce, in bytes (rows padded to 4). It keeps a
-// 32-bit process clear of address-space exhaustion and the bitmap file's
+// What one decode may allocate, in bytes: its pixels (rows padded to 4) and,
+// for a JPEG, the decoder's own memory (a progressive photo's coefficients
+// take 2 bytes each). The exe is large-address-aware, so a 32-bit process
+// on 64-bit Windows has 4 GiB: 1 GiB leaves room for the file's bytes, the
+// scaled copy on screen and fragmentation. It also keeps the bitmap file's
 // 32-bit size fields clear of overflow.
-constexpr std::uint64_t kMaxPixelBytes = std::uint64_t(512) << 20;
+constexpr std::uint64_t kMaxPixelBytes = std::uint64_t(1) << 30;
+
+// A decode stops past these: a few bytes a scan can otherwise keep the GUI
+// thread busy for minutes, since every scan walks the whole canvas. Encoders
+// write about ten scans; the block budget is about a second of decoding and
+// still allows dozens of scans over the largest canvas kMaxPixelBytes admits.
+constexpr int kMaxJpegScans = 1000;
+constexpr std::uint64_t kMaxJpegScanBlocks = 100'000'000;
+// The message number a decode stopped by those limits ends with.
+constexpr int kJpegTooManyScans = 19;  // JERR_BAD_SCAN_SCRIPT
 
 // A sink's callback returned non-zero; the decode stopped there.
 constexpr int kJpegSinkFailed = -1;

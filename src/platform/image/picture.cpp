@@ -136,6 +136,24 @@ bool ParseBmp(const std::vector<unsigned char>& b, BmpLayout& out) {
     return true;
 }
 
+// Readies d for a new photo's pixels, all zero. A buffer is reused only
+// while it fits and is not much larger; otherwise it is freed before the new
+// one is allocated, so the program never holds two photos' pixels at once.
+void ResetPixels(Dib& d, int width, int height, int bitsPerPixel) {
+    const std::size_t stride = static_cast<std::size_t>(BitmapStride(std::uint64_t(width), bitsPerPixel));
+    const std::size_t bytes = stride * std::size_t(height);
+    std::vector<unsigned char> bits = std::move(d.bits);
+    d = Dib();
+    const std::size_t capacity = bits.capacity();
+    if (capacity < bytes || capacity - bytes > bytes / 4) std::vector<unsigned char>().swap(bits);
+    bits.assign(bytes, 0);
+    d.bits = std::move(bits);
+    d.bitsPerPixel = bitsPerPixel;
+    d.width = width;
+    d.height = height;
+    d.stride = static_cast<int>(stride);
+}
+
 bool GreyPalette(const std::vector<std::uint32_t>& palette) {
     return std::all_of(palette.begin(), palette.end(), [](std::uint32_t c) {
         return (c & 0xFF) == ((c >> 8) & 0xFF) && (c & 0xFF) == ((c >> 16) & 0xFF);
@@ -159,63 +177,69 @@ struct MaskChannel {
     }
 };
 
+// One pixel row of 16 or 32 bits through the channel masks.
+void MaskedPixels(const unsigned char* s, int bytes, std::size_t count, const MaskChannel& red,
+                  const MaskChannel& green, const MaskChannel& blue, unsigned char* d) {
+    for (std::size_t x = 0; x < count; ++x, s += bytes, d += 3) {
+        std::uint32_t p = bytes == 2 ? Get16(s) : Get32(s);
+        d[0] = blue(p);
+        d[1] = green(p);
+        d[2] = red(p);
+    }
+}
+
+// Rows are read from the file's bytes where they lie; what the file lacks
+// stays black. So the output is all a decode allocates, whatever the header
+// claims.
 void DecodeBmp(const std::vector<unsigned char>& b, Dib& out) {
     BmpLayout bmp;
     if (!ParseBmp(b, bmp)) RaiseDecoderError(JERR_NO_SOI);
     const bool paletted = bmp.bitsPerPixel <= 8;
     const int outBits = paletted ? 8 : 24;
-    if (!PixelsWithinLimit(bmp.width, bmp.height, outBits) ||
-        !PixelsWithinLimit(bmp.width, 1, bmp.bitsPerPixel))
-        RaiseDecoderError(JERR_IMAGE_TOO_BIG);
+    if (!PixelsWithinLimit(bmp.width, bmp.height, outBits)) RaiseDecoderError(JERR_IMAGE_TOO_BIG);
+    ResetPixels(out, bmp.width, bmp.height, outBits);
+    out.palette = bmp.palette;
 
-    Dib dib;
-    dib.width = bmp.width;
-    dib.height = bmp.height;
-    dib.bitsPerPixel = outBits;
-    dib.stride = static_cast<int>(BitmapStride(std::uint64_t(bmp.width), outBits));
-    dib.palette = bmp.palette;
-    dib.bits.assign(std::size_t(dib.stride) * std::size_t(dib.height), 0);
-
-    const std::size_t srcStride = static_cast<std::size_t>(bmp.stride);
+    const int bpp = bmp.bitsPerPixel;
+    const std::uint64_t srcStride = bmp.stride;
+    const std::size_t width = static_cast<std::size_t>(bmp.width);
     const std::size_t colors = bmp.palette.size();
     const MaskChannel red(bmp.masks[0]), green(bmp.masks[1]), blue(bmp.masks[2]);
-    std::vector<unsigned char> line(srcStride);  // a row, zero-filled past the file's end
     for (int y = 0; y < bmp.height; ++y) {
         std::uint64_t fileRow = bmp.topDown ? std::uint64_t(y) : std::uint64_t(bmp.height - 1 - y);
         std::uint64_t at = bmp.pixelOffset + fileRow * srcStride;
-        std::size_t have = at >= b.size() ? 0 : std::min<std::uint64_t>(srcStride, b.size() - at);
-        if (have) std::memcpy(line.data(), &b[static_cast<std::size_t>(at)], have);
-        std::fill(line.begin() + static_cast<std::ptrdiff_t>(have), line.end(), 0);
-
-        unsigned char* d = dib.Row(y);
-        const unsigned char* s = line.data();
-        switch (bmp.bitsPerPixel) {
-            case 24: std::memcpy(d, s, std::size_t(bmp.width) * 3); break;
+        if (at >= b.size()) continue;
+        const std::size_t have = static_cast<std::size_t>(std::min<std::uint64_t>(srcStride, b.size() - at));
+        const unsigned char* s = &b[static_cast<std::size_t>(at)];
+        unsigned char* d = out.Row(y);
+        switch (bpp) {
+            case 24: std::memcpy(d, s, std::min(width * 3, have)); break;
             case 1:
             case 4:
             case 8: {
-                const int bpp = bmp.bitsPerPixel;
                 const unsigned mask = (1u << bpp) - 1;
-                for (int x = 0; x < bmp.width; ++x) {
-                    std::size_t bit = std::size_t(x) * bpp;
+                const std::size_t count = std::min(width, have * 8 / bpp);
+                for (std::size_t x = 0; x < count; ++x) {
+                    std::size_t bit = x * bpp;
                     unsigned index = (s[bit / 8] >> (8 - bpp - bit % 8)) & mask;
                     d[x] = static_cast<unsigned char>(index < colors ? index : 0);
                 }
                 break;
             }
-            default: {  // 16 or 32 bits through the channel masks
-                const int bytes = bmp.bitsPerPixel / 8;
-                for (int x = 0; x < bmp.width; ++x, s += bytes, d += 3) {
-                    std::uint32_t p = bytes == 2 ? Get16(s) : Get32(s);
-                    d[0] = blue(p);
-                    d[1] = green(p);
-                    d[2] = red(p);
+            default: {
+                const int bytes = bpp / 8;
+                const std::size_t whole = std::min(width, have / bytes);
+                MaskedPixels(s, bytes, whole, red, green, blue, d);
+                // A pixel cut by the end of the file, its missing bytes zero.
+                if (whole < width && have % bytes) {
+                    unsigned char last[4] = {};
+                    std::memcpy(last, s + whole * bytes, have % bytes);
+                    MaskedPixels(last, bytes, 1, red, green, blue, d + whole * 3);
                 }
                 break;
             }
         }
     }
-    out = std::move(dib);
 }
 
 // ---- JPEG sinks ----
@@ -239,16 +263,13 @@ struct DibSink {
         try {
             Dib& d = self->dib;
             const bool swap = OrientationSwapsSides(self->orientation);
-            d.width = swap ? f->height : f->width;
-            d.height = swap ? f->width : f->height;
-            d.bitsPerPixel = f->channels * 8;
+            const int width = swap ? f->height : f->width;
+            const int height = swap ? f->width : f->height;
             // The limit holds for the turned rows, whose padding differs.
-            if (!PixelsWithinLimit(std::uint64_t(d.width), std::uint64_t(d.height), d.bitsPerPixel))
+            if (!PixelsWithinLimit(std::uint64_t(width), std::uint64_t(height), f->channels * 8))
                 RaiseDecoderError(JERR_IMAGE_TOO_BIG);
-            d.stride = static_cast<int>(BitmapStride(std::uint64_t(d.width), d.bitsPerPixel));
-            d.palette.clear();
+            ResetPixels(d, width, height, f->channels * 8);
             for (int i = 0; i < f->colors; ++i) d.palette.push_back(std::uint32_t(f->grey[i]) * 0x010101u);
-            d.bits.assign(std::size_t(d.stride) * std::size_t(d.height), 0);
             if (self->Turned()) {
                 self->srcWidth = f->width;
                 self->srcHeight = f->height;
@@ -395,20 +416,25 @@ void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> byte
 }
 
 void Photo::Decode(Dib& out) const {
-    if (format_ == Format::Bitmap) {
-        DecodeBmp(*bytes_, out);
-        return;
+    try {
+        if (format_ == Format::Bitmap) {
+            DecodeBmp(*bytes_, out);
+            return;
+        }
+        // A 0 x 0 photo goes to the JPEG decoder too, which rejects empty
+        // input. The caller's buffer is reused when it suits: a fresh one of
+        // tens of megabytes costs more in page faults than a small decode.
+        DibSink sink;
+        sink.dib = std::move(out);
+        sink.orientation = orientation_;
+        sink.bandRows = 64;
+        JpegSink s{&sink, sink.bandRows, &DibSink::Begin, &DibSink::Rows, &DibSink::RowsDone};
+        FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), sink.error);
+        out = std::move(sink.dib);
+    } catch (...) {
+        out = Dib();
+        throw;
     }
-    // A 0 x 0 photo goes to the JPEG decoder too, which rejects empty input.
-    // The caller's buffer is reused: a fresh one of tens of megabytes would
-    // cost more in page faults than the decode of a small photo.
-    DibSink sink;
-    sink.dib = std::move(out);
-    sink.orientation = orientation_;
-    sink.bandRows = 64;
-    JpegSink s{&sink, sink.bandRows, &DibSink::Begin, &DibSink::Rows, &DibSink::RowsDone};
-    FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), sink.error);
-    out = std::move(sink.dib);
 }
 
 void Photo::SaveAsBitmap(const FilePath& path) const {

@@ -52,8 +52,10 @@ public:
 
     // Full-size pixels, turned to the orientation: 24-bit B,G,R, or 8-bit
     // with a palette for greyscale JPEG and paletted bitmaps. Raises "JPEG
-    // エラー #%d" (also for a 0 x 0 photo and for more than 512 MiB of
-    // pixels, turned or not).
+    // エラー #%d" (also for a 0 x 0 photo, for more than kMaxPixelBytes of
+    // pixels, turned or not, and decoder memory, and for too many scans); a
+    // failed decode leaves out empty. out's old pixels are freed before new
+    // ones are allocated, unless their buffer suits.
     void Decode(Dib& out) const;
 
     // Writes the decoded photo as an uncompressed bitmap file, as

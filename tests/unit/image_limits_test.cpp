@@ -1,0 +1,262 @@
+// Hostile photos: what a decode may cost in time and memory, and what it
+// leaves behind. Allocations made with operator new are counted here, so
+// the tests see what the image code holds at its peak.
+#include "platform/image/jpeg_codec.h"
+#include "platform/image/picture.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "image_test_support.h"
+
+namespace {
+
+// Bytes live through operator new since Track() started, and their peak.
+struct Tracker {
+    bool on = false;
+    long long live = 0;
+    long long peak = 0;
+} g_tracker;
+
+void Track() { g_tracker = {true, 0, 0}; }
+long long PeakGrowth() {
+    g_tracker.on = false;
+    return g_tracker.peak;
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    if (g_tracker.on) {
+        g_tracker.live += static_cast<long long>(malloc_usable_size(p));
+        if (g_tracker.live > g_tracker.peak) g_tracker.peak = g_tracker.live;
+    }
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (p && g_tracker.on) g_tracker.live -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    if (p && g_tracker.on) g_tracker.live -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+
+namespace {
+
+using lf_test::Bytes;
+using lf_test::ErrorOf;
+using lf_test::ReadBytes;
+using lf_test::Sh;
+using lf_test::TempDir;
+using lf_test::WriteBytes;
+
+void Append(Bytes& out, unsigned char marker, const Bytes& body) {
+    const std::size_t n = body.size() + 2;
+    out.insert(out.end(), {0xFF, marker, static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n)});
+    out.insert(out.end(), body.begin(), body.end());
+}
+
+// A greyscale progressive JPEG of a few bytes a scan: a DC scan, then `scans`
+// AC scans of one byte of data each, which the decoder still has to apply to
+// every block of the canvas.
+Bytes ManyScanJpeg(int width, int height, int scans) {
+    Bytes out{0xFF, 0xD8};
+    Bytes quant(65, 1);
+    quant[0] = 0;
+    Append(out, 0xDB, quant);
+    Append(out, 0xC2, {8, static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height),
+                       static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width), 1, 1,
+                       0x11, 0});
+    Bytes oneCode(17, 0);  // one code of length 1, for the value 0
+    oneCode[1] = 1;
+    oneCode.push_back(0);
+    Append(out, 0xC4, oneCode);  // DC table 0
+    oneCode[0] = 0x10;
+    Append(out, 0xC4, oneCode);  // AC table 0
+    Append(out, 0xDA, {1, 1, 0x00, 0, 0, 0});
+    out.push_back(0);
+    for (int i = 0; i < scans; ++i) {
+        Append(out, 0xDA, {1, 1, 0x00, 1, 63, 0});
+        out.push_back(0);
+    }
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+lf::Photo PhotoOf(Bytes bytes) {
+    lf::Photo photo;
+    photo.LoadFromBytes(std::make_shared<const Bytes>(std::move(bytes)));
+    return photo;
+}
+
+const std::string kTooManyScans = "JPEG エラー #19";
+
+TEST(ImageLimits, ManyScansAreRefused) {
+    TempDir dir;
+    const struct {
+        int width, height, scans;
+    } cases[] = {
+        {64, 64, 1200},     // more scans than any encoder writes
+        {4096, 4096, 500},  // a canvas that makes each scan cost a millisecond
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << ", " << c.scans);
+        lf::Photo photo = PhotoOf(ManyScanJpeg(c.width, c.height, c.scans));
+        ASSERT_EQ(photo.Width(), c.width);
+        lf::Dib dib;
+        EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), kTooManyScans);
+        EXPECT_EQ(ErrorOf([&] { photo.SaveAsBitmap(dir / "wall.bmp"); }), kTooManyScans);
+        EXPECT_FALSE(std::filesystem::exists(dir / "wall.bmp"));
+    }
+    // A few repeated scans are only damage: the photo shows.
+    lf::Photo photo = PhotoOf(ManyScanJpeg(64, 64, 20));
+    lf::Dib dib;
+    EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "(no error)");
+}
+
+// Each luma coefficient in a scan of its own, colour in bands of four: 96
+// scans, far more than cameras write, and a valid progression that decodes.
+TEST(ImageLimits, LongScanScriptsStillDecode) {
+    TempDir dir;
+    Sh("convert -seed 5 -size 97x61 plasma:fractal " + (dir / "in.ppm"));
+    std::string script = "0,1,2: 0-0, 0, 0;\n";
+    for (int k = 1; k < 64; ++k) script += "0: " + std::to_string(k) + "-" + std::to_string(k) + ", 0, 0;\n";
+    for (int component = 1; component < 3; ++component)
+        for (int k = 1; k < 64; k += 4)
+            script += std::to_string(component) + ": " + std::to_string(k) + "-" +
+                      std::to_string(std::min(k + 3, 63)) + ", 0, 0;\n";
+    WriteBytes(dir / "scans.txt", Bytes(script.begin(), script.end()));
+    Sh("cjpeg -scans " + (dir / "scans.txt") + " -outfile " + (dir / "many.jpg") + " " + (dir / "in.ppm"));
+    Sh("djpeg -dct float -bmp -outfile " + (dir / "ref.bmp") + " " + (dir / "many.jpg"));
+
+    lf::Photo photo;
+    photo.LoadFromFile(dir / "many.jpg");
+    lf::Dib dib;
+    photo.Decode(dib);
+    lf::Photo ref;
+    ref.LoadFromFile(dir / "ref.bmp");
+    lf::Dib refDib;
+    ref.Decode(refDib);
+    EXPECT_TRUE(dib.bits == refDib.bits);
+}
+
+// 400 MB of grey pixels fit the budget; with the 800 MB of coefficients a
+// progressive photo also needs, they do not. Refused before either is made.
+TEST(ImageLimits, ProgressiveCoefficientsCountInTheBudget) {
+    TempDir dir;
+    lf::Photo photo = PhotoOf(ManyScanJpeg(20000, 20000, 1));
+    ASSERT_TRUE(lf::PixelsWithinLimit(20000, 20000, 8));
+    lf::Dib dib;
+    EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "JPEG エラー #49");
+    EXPECT_TRUE(dib.bits.empty());
+    EXPECT_EQ(ErrorOf([&] { photo.SaveAsBitmap(dir / "wall.bmp"); }), "JPEG エラー #49");
+}
+
+// A 66-byte bitmap that claims 4,000,000 x 1 pixels of 32 bits: the decode
+// holds its output and nothing the size of the claimed rows besides.
+TEST(ImageLimits, BitmapRowsAreReadFromTheFile) {
+    Bytes b(66, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put32(2, 66);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 4000000);
+    put32(22, 1);
+    b[26] = 1;
+    b[28] = 32;
+    for (std::size_t i = 54; i < 66; ++i) b[i] = 0x80;
+    lf::Photo photo = PhotoOf(b);
+    lf::Dib dib;
+    Track();
+    photo.Decode(dib);
+    const long long peak = PeakGrowth();
+    ASSERT_EQ(dib.width, 4000000);
+    EXPECT_LE(peak, static_cast<long long>(dib.bits.size()) + (64 << 10));
+    EXPECT_EQ(dib.Row(0)[0], 0x80);  // the three pixels the file holds
+    EXPECT_EQ(dib.Row(0)[9], 0);
+}
+
+// Window mode decodes each photo into the same Dib.
+class ImageWindowBuffer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        Sh("convert -size 1000x800 xc:gray60 " + (*dir_ / "small.jpg"));
+        Sh("convert -size 2000x1600 xc:gray30 " + (*dir_ / "large.jpg"));
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static lf::Photo Load(const std::string& name) {
+        lf::Photo photo;
+        photo.LoadFromFile(*dir_ / name);
+        return photo;
+    }
+    static TempDir* dir_;
+};
+TempDir* ImageWindowBuffer::dir_ = nullptr;
+
+TEST_F(ImageWindowBuffer, HoldsOnePhotosPixels) {
+    const lf::Photo small = Load("small.jpg"), large = Load("large.jpg");
+    lf::Dib dib;
+    small.Decode(dib);
+    const long long smallBytes = static_cast<long long>(dib.bits.capacity());
+
+    // Bigger: the old pixels go first.
+    Track();
+    large.Decode(dib);
+    const long long growth = PeakGrowth();
+    EXPECT_LE(growth, static_cast<long long>(dib.bits.size()) - smallBytes + (1 << 20));
+
+    // Smaller: the large buffer does not stay.
+    small.Decode(dib);
+    EXPECT_LE(dib.bits.capacity(), dib.bits.size() + dib.bits.size() / 4);
+
+    // The same size again: the buffer is reused.
+    const unsigned char* before = dib.bits.data();
+    small.Decode(dib);
+    EXPECT_EQ(dib.bits.data(), before);
+}
+
+TEST_F(ImageWindowBuffer, FailedDecodeLeavesNothing) {
+    Bytes hugeJpeg = ReadBytes(*dir_ / "small.jpg");
+    for (std::size_t i = 2; i + 9 < hugeJpeg.size(); ++i)
+        if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) {
+            hugeJpeg[i + 5] = hugeJpeg[i + 7] = 0xEA;  // 60000 x 60000
+            hugeJpeg[i + 6] = hugeJpeg[i + 8] = 0x60;
+            break;
+        }
+    const Bytes hugeBmp = ReadBytes(LUMIFRAME_SOURCE_DIR "/tests/fuzz-regressions/photo/bmp-65500x65500.bmp");
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* error;
+    } cases[] = {
+        {"jpeg", hugeJpeg, "JPEG エラー #41"},
+        {"bitmap", hugeBmp, "JPEG エラー #41"},
+        {"scans", ManyScanJpeg(64, 64, 1200), "JPEG エラー #19"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lf::Dib dib;
+        Load("small.jpg").Decode(dib);
+        lf::Photo photo = PhotoOf(c.bytes);
+        EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), c.error);
+        EXPECT_TRUE(dib.empty());
+        EXPECT_EQ(dib.stride, 0);
+        EXPECT_EQ(dib.bits.capacity(), 0u);
+    }
+}
+
+}  // namespace
