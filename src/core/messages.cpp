@@ -2,6 +2,8 @@
 
 #include "core/cp932.h"
 
+#include <new>
+
 namespace lf {
 
 std::string ErrorBoxText(const std::string& message) {
@@ -18,6 +20,11 @@ Text ErrorBoxText(const Text& message) {
     if (message.empty()) return message;
     const std::string& last = message.Parts().back().bytes;
     return ErrorBoxText(last).size() > last.size() ? message + "." : message;
+}
+
+std::string ErrorMessageOf(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return "メモリが不足しています";
+    return error.what();
 }
 
 std::string VersionBoxText(const std::string& homepage) {

@@ -3,8 +3,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/error.h"
+#include "core/messages.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Menus.h"
@@ -470,6 +472,16 @@ void TForm::SetTop(int v) { SaveBounds(); SetOuterBounds(left_, v, width_, heigh
 void TForm::SetWidth(int v) { SaveBounds(); SetOuterBounds(left_, top_, v, height_); }
 void TForm::SetHeight(int v) { SaveBounds(); SetOuterBounds(left_, top_, width_, v); }
 
+namespace {
+
+// outer + (client - now) in 32 bits, wrapping as the fit's arithmetic does.
+int Grown(int outer, int client, long now) {
+    return static_cast<int>(static_cast<std::uint32_t>(outer) + static_cast<std::uint32_t>(client) -
+                            static_cast<std::uint32_t>(now));
+}
+
+}  // namespace
+
 // The outer size changes by the same amount as the client size; the
 // top-left corner stays.
 void TForm::ResizeClient(int width, int height) {
@@ -477,7 +489,7 @@ void TForm::ResizeClient(int width, int height) {
     RECT client;
     GetClientRect(h, &client);
     SaveBounds();
-    SetOuterBounds(left_, top_, width_ + (width - client.right), height_ + (height - client.bottom));
+    SetOuterBounds(left_, top_, Grown(width_, width, client.right), Grown(height_, height, client.bottom));
 }
 
 void TForm::SetClientWidth(int v) { ResizeClient(v, ClientHeight()); }
@@ -683,7 +695,7 @@ void TApplication::Run() {
 
 void TApplication::ShowException(const std::exception& error) {
     if (auto* ours = dynamic_cast<const Error*>(&error)) ShowErrorBox(ours->Message());
-    else ShowErrorBox(error.what());
+    else ShowErrorBox(ErrorMessageOf(error));
 }
 
 void TApplication::BeginModal() {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
+#include "core/error.h"
 #include "core/messages.h"
 
 namespace {
@@ -26,6 +28,12 @@ TEST(CoreMessages, ErrorBoxText) {
         SCOPED_TRACE(r.message);
         EXPECT_EQ(lf::ErrorBoxText(r.message), r.expected);
     }
+}
+
+TEST(CoreMessages, ErrorMessageOf) {
+    EXPECT_EQ(lf::ErrorMessageOf(lf::Error("ファイル a は開けません")), "ファイル a は開けません");
+    EXPECT_EQ(lf::ErrorMessageOf(std::bad_alloc()), "メモリが不足しています");
+    EXPECT_EQ(lf::ErrorMessageOf(std::bad_array_new_length()), "メモリが不足しています");
 }
 
 TEST(CoreMessages, VersionBoxHasSixLines) {
