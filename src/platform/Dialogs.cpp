@@ -284,8 +284,12 @@ bool TOpenDialog::Execute() {
     Application->NormalizeTopMosts();
     ModalScope modal;
     BOOL ok = GetOpenFileNameA(&ofn);
+    DWORD failure = ok ? 0 : CommDlgExtendedError();
     modal.End();
     Application->RestoreTopMosts();
+    // Told, not taken for a cancel; nothing of the selection is kept, and
+    // the caller goes on as after a cancel.
+    if (failure == FNERR_BUFFERTOOSMALL) ShowErrorBox("一度に選択できるファイルの数を超えました");
     if (!ok) return false;
 
     // One name: the full path. Several: the folder, then each name, each

@@ -33,6 +33,8 @@ public:
     bool SetProperty(const std::string& name, const LayoutValue& value, TForm& form) override;
 
     // True when the user confirmed a selection; Files() then holds full paths.
+    // A selection too long for the name buffer is told in the standard error
+    // box and gives false.
     bool Execute();
     const std::vector<std::string>& Files() const { return files_; }
     const std::string& FileName() const { return fileName_; }
