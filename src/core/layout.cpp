@@ -20,8 +20,17 @@ public:
     }
 
 private:
+    // Far deeper than any form; what lies beyond would only exhaust the stack.
+    static constexpr int kMaxDepth = 64;
+
     LayoutObject Object() {
         if (Word() != "object") Fail("'object' expected");
+        if (depth_ == kMaxDepth) Fail("objects nested too deeply");
+        struct Level {
+            int& depth;
+            explicit Level(int& d) : depth(++d) {}
+            ~Level() { --depth; }
+        } level(depth_);
         LayoutObject obj;
         obj.name = Word();
         Expect(':');
@@ -143,6 +152,7 @@ private:
 
     const std::string& text_;
     size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace

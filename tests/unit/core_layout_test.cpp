@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 #include <sstream>
 
 #include "core/error.h"
@@ -35,15 +36,23 @@ TEST(CoreLayout, ReadsNestedObjectsAndEveryValueKind) {
     EXPECT_EQ(root.children[0].children[0].properties[0].value.text, "-");
 }
 
+std::string Nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "object A: B\n";
+    for (int i = 0; i < depth; ++i) text += "end\n";
+    return text;
+}
+
 TEST(CoreLayout, MalformedTextNamesTheLine) {
-    const char* cases[] = {
+    const std::string cases[] = {
         "object A: B\n  X = 'open\nend\n",
         "object A: B\n  X 1\nend\n",
         "object A: B\n",
         "object A: B\nend\nend\n",
+        Nested(200000),  // would exhaust the stack
     };
-    for (const char* text : cases) {
-        SCOPED_TRACE(text);
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
         try {
             lf::ParseLayout(text);
             ADD_FAILURE() << "accepted";
