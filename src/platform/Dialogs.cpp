@@ -284,22 +284,28 @@ bool TOpenDialog::Execute() {
     Application->NormalizeTopMosts();
     ModalScope modal;
     BOOL ok = GetOpenFileNameA(&ofn);
-    DWORD failure = ok ? 0 : CommDlgExtendedError();
+    bool overflow = !ok && CommDlgExtendedError() == FNERR_BUFFERTOOSMALL;
     modal.End();
     Application->RestoreTopMosts();
-    // Told, not taken for a cancel; nothing of the selection is kept, and
-    // the caller goes on as after a cancel.
-    if (failure == FNERR_BUFFERTOOSMALL) ShowErrorBox("一度に選択できるファイルの数を超えました");
-    if (!ok) return false;
 
     // One name: the full path. Several: the folder, then each name, each
     // ending with a zero, then one more zero.
     std::vector<std::string> parts;
     const char* p = buffer.data();
-    while (*p) {
+    while (ok && *p) {
         parts.emplace_back(p);
         p += parts.back().size() + 1;
     }
+    // Some dialogs (Wine's) fill the buffer and cut the last name instead of
+    // failing: a list that runs into the buffer's end did not fit either.
+    if (ok && std::size_t(p - buffer.data()) >= ofn.nMaxFile) overflow = true;
+    // Told, not taken for a cancel; nothing of the selection is kept, and
+    // the caller goes on as after a cancel.
+    if (overflow) {
+        ShowErrorBox("一度に選択できるファイルの数を超えました");
+        return false;
+    }
+    if (!ok) return false;
     files_.clear();
     if (parts.size() <= 1) {
         if (!parts.empty()) files_.push_back(parts.front());

@@ -50,6 +50,9 @@
 //   radio-state                "[x] TEXT" / "[ ] TEXT" for every radio button of the program
 //   file-dialog [--title T] FILE...
 //   file-dialog [--title T] --cancel
+//   file-dialog [--title T] --list FILE
+//                              the same with the names read from FILE (UTF-8, one a line), for
+//                              more than a command line holds
 //                              fills the open dialog's file name box (several names quoted, after
 //                              changing to their folder) and confirms, or cancels; waits until
 //                              the dialog is gone
@@ -182,7 +185,7 @@ struct Args {
 // Options that take a value; the rest are flags.
 bool TakesValue(const std::wstring& name) {
   for (const wchar_t* n : {L"--pid", L"--exe", L"--timeout", L"--title", L"--caption", L"--class",
-                           L"--at", L"--text", L"--index", L"--seconds", L"--until"})
+                           L"--at", L"--text", L"--index", L"--seconds", L"--until", L"--list"})
     if (name == n) return true;
   return false;
 }
@@ -840,6 +843,27 @@ void Type(HWND box, const std::wstring& text) {
   if (TextOf(box) != text) throw Failure("the file name box did not take \"" + Utf8(text) + "\"");
 }
 
+// The lines of a UTF-8 file.
+std::vector<std::wstring> ListedNames(const std::wstring& file) {
+  HANDLE f = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) throw Failure("cannot open " + Utf8(file));
+  std::string bytes;
+  char chunk[65536];
+  DWORD got = 0;
+  while (ReadFile(f, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+  CloseHandle(f);
+  std::vector<std::wstring> names;
+  for (size_t pos = 0; pos < bytes.size();) {
+    size_t end = bytes.find('\n', pos);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) names.push_back(Wide(line));
+    pos = end + 1;
+  }
+  return names;
+}
+
 void CmdFileDialog(const Args& a) {
   std::wstring title = a.Get(L"--title", L"さぁ画像登録だ！！");
   HWND dlg = nullptr;
@@ -853,6 +877,7 @@ void CmdFileDialog(const Args& a) {
     Click(GetDlgItem(dlg, IDCANCEL));
   } else {
     std::vector<std::wstring> files(a.positional.begin() + 1, a.positional.end());
+    if (a.Has(L"--list")) files = ListedNames(a.Get(L"--list"));
     if (files.empty()) throw UsageError("file-dialog FILE... or --cancel");
     HWND box = FileNameBox(dlg);
     std::wstring names;
