@@ -276,21 +276,21 @@ TEST_F(ImageOrientation, BitmapsHaveNoOrientation) {
 }
 
 TEST_F(ImageOrientation, PixelLimitHoldsForTheTurnedRows) {
-    // 60000 x 2982 fits the limit as stored (536,760,000 bytes); turned, each
-    // of its 60000 rows pads 2982 pixels to 8948 bytes: 536,880,000 bytes.
+    // 60000 x 5965 fits the limit as stored (1,073,700,000 bytes); turned, each
+    // of its 60000 rows pads 5965 pixels to 17896 bytes: 1,073,760,000 bytes.
     Bytes jpeg = ReadBytes(At("colour.jpg"));
     std::size_t sof = 0;
     for (std::size_t i = 2; i + 9 < jpeg.size() && !sof; ++i)
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) sof = i + 2;
     ASSERT_NE(sof, 0u);
-    jpeg[sof + 3] = 2982 >> 8, jpeg[sof + 4] = 2982 & 0xFF;
+    jpeg[sof + 3] = 5965 >> 8, jpeg[sof + 4] = 5965 & 0xFF;
     jpeg[sof + 5] = 60000 >> 8, jpeg[sof + 6] = 60000 & 0xFF;
     for (int v : {6, 8}) {
         SCOPED_TRACE(v);
         WriteBytes(At("huge.jpg"), WithSegments(jpeg, {Segment(0xE1, Oriented(true, std::uint32_t(v)))}));
         lf::Photo photo;
         photo.LoadFromFile(At("huge.jpg"));
-        EXPECT_EQ(photo.Width(), 2982);
+        EXPECT_EQ(photo.Width(), 5965);
         EXPECT_EQ(photo.Height(), 60000);
         lf::Dib dib;
         EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "JPEG エラー #41");
