@@ -259,6 +259,8 @@ bool TOpenDialog::SetProperty(const std::string& name, const LayoutValue& v, TFo
 }
 
 bool TOpenDialog::Execute() {
+    // The ANSI dialog, though its title and filter then follow the system's
+    // code page: Wine's wide one copies a long selection past nMaxFile.
     // 65519 characters for the names, and the closing zeros.
     std::vector<char> buffer(65519 + 2, '\0');
     std::memcpy(buffer.data(), fileName_.data(), std::min(fileName_.size(), buffer.size() - 2));
