@@ -32,26 +32,38 @@ lf_do answer ok
 memo=$(lf_do find-child "$form" Edit)
 lf_expect_eq "$(lf_info "$memo" visible)" 0 "list view visible after the refusal"
 
-# Prints "width height bits colours-used table-is-grey first-pixel-BGR" after checking the
-# header's fixed fields and the sizes.
+# Prints "width height bits colours-used table-is-grey(1/0) first-pixel-BGR" after checking the
+# header's fixed fields and the sizes. The file is read as unsigned bytes with od.
 bmp_facts() {
-  python3 - "$1" <<'EOF'
-import struct, sys
-d = open(sys.argv[1], 'rb').read()
-assert d[:2] == b'BM', 'signature'
-size, r1, r2, off = struct.unpack_from('<IHHI', d, 2)
-hs, w, h, planes, bits, comp, img, xr, yr, used, imp = struct.unpack_from('<IiiHHIIiiII', d, 14)
-assert size == len(d), 'file size field %d, file %d' % (size, len(d))
-assert (r1, r2, hs, planes, comp, xr, yr, imp) == (0, 0, 40, 1, 0, 0, 0, 0), 'fixed fields'
-stride = (w * bits // 8 + 3) // 4 * 4
-entries = used if bits == 8 else 0
-assert off == 54 + 4 * entries, 'pixel offset %d' % off
-assert img == stride * h and len(d) == off + img, 'pixel size'
-table = [d[54 + 4 * i:58 + 4 * i] for i in range(entries)]
-grey = all(t[0] == t[1] == t[2] and t[3] == 0 for t in table)
-px = d[off:off + 3] if bits == 24 else table[d[off]][:3]
-print(w, h, bits, used, grey, px.hex())
-EOF
+  local -a b
+  read -r -d '' -a b < <(od -An -v -tu1 "$1")
+  local n=${#b[@]}
+  ((n >= 54)) || { echo "short file ($n bytes)" >&2; return 1; }
+  # Little-endian unsigned integer of $2 bytes at offset $1; signed with a third argument.
+  le() {
+    local v=0 i
+    for ((i = $2 - 1; i >= 0; i--)); do v=$((v << 8 | b[$1 + i])); done
+    [[ -n ${3:-} ]] && ((v >= 1 << (8 * $2 - 1))) && v=$((v - (1 << (8 * $2))))
+    echo "$v"
+  }
+  ((b[0] == 66 && b[1] == 77)) || { echo "signature" >&2; return 1; }
+  local size=$(le 2 4) off=$(le 10 4) w=$(le 18 4 s) h=$(le 22 4 s) bits=$(le 28 2) img=$(le 34 4)
+  local used=$(le 46 4)
+  ((size == n)) || { echo "file size field $size, file $n" >&2; return 1; }
+  local fixed="$(le 6 2) $(le 8 2) $(le 14 4) $(le 26 2) $(le 30 4) $(le 38 4) $(le 42 4) $(le 50 4)"
+  [[ $fixed == "0 0 40 1 0 0 0 0" ]] || { echo "fixed fields: $fixed" >&2; return 1; }
+  local stride=$(((w * bits / 8 + 3) / 4 * 4)) entries=0
+  ((bits == 8)) && entries=$used
+  ((off == 54 + 4 * entries)) || { echo "pixel offset $off" >&2; return 1; }
+  ((img == stride * h && n == off + img)) || { echo "pixel size $img" >&2; return 1; }
+  local grey=1 i t
+  for ((i = 0; i < entries; i++)); do
+    t=$((54 + 4 * i))
+    ((b[t] == b[t + 1] && b[t + 1] == b[t + 2] && b[t + 3] == 0)) || grey=0
+  done
+  local px=$off
+  ((bits == 8)) && px=$((54 + 4 * b[off]))
+  printf '%s %s %s %s %s %02x%02x%02x\n' "$w" "$h" "$bits" "$used" "$grey" "${b[px]}" "${b[px + 1]}" "${b[px + 2]}"
 }
 
 lf_do tray rdown
@@ -59,7 +71,7 @@ lf_do choose "次を表示"
 lf_do wait-tip 'Lumiframe【C:\app\g.jpg】'
 facts=$(bmp_facts "$wallpaper") || lf_fail "the wallpaper file is not a sound bitmap"
 read -r w h bits used grey px <<<"$facts"
-lf_expect_eq "$w $h $bits $grey" "40 30 8 True" "size, depth and grey table of the greyscale wallpaper"
+lf_expect_eq "$w $h $bits $grey" "40 30 8 1" "size, depth and grey table of the greyscale wallpaper"
 ((used == 236 || used == 256)) || lf_fail "the grey wallpaper has $used table entries"
 # The bottom row of the white-to-black gradient is black.
 ((0x${px:0:2} < 16)) || lf_fail "the bottom-left pixel of the grey wallpaper is $px, not black"
