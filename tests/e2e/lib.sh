@@ -35,15 +35,17 @@ lf_fail() {
 }
 trap 'exit 1' USR1
 
-# Builds the booted prefix once for all tests; parallel tests wait on the lock.
+# Builds the booted prefix once for all tests; parallel tests wait on the lock. A template made by
+# another version of scripts/wine-prefix is made again.
 lf_template() {
-  local template=$LF_WORK/prefix-template
+  local template=$LF_WORK/prefix-template stamp
+  stamp=$(cksum <"$LF_ROOT/scripts/wine-prefix") || lf_fail "cannot read scripts/wine-prefix"
   (
     flock 9
-    if [[ ! -f $template/.ready ]]; then
+    if [[ ! -f $template/.ready || $(<"$template/.ready") != "$stamp" ]]; then
       rm -rf "$template" "$template.new"
       "$LF_ROOT/scripts/wine-prefix" "$template.new" || exit 1
-      touch "$template.new/.ready"
+      echo "$stamp" >"$template.new/.ready"
       mv "$template.new" "$template"
     fi
   ) 9>"$LF_WORK/prefix-template.lock" || lf_fail "could not make the Wine prefix template"
