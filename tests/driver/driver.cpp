@@ -67,13 +67,22 @@
 //                              the centre)
 //   close WIN                  posts WM_CLOSE
 //   wait-exit                  waits for the process to end, prints its exit code
-//   gui-resources              gdi=N, user=N, private_bytes=N, working_set=N
+//   gui-resources              gdi=N, user=N (GetGuiResources; Wine answers 0), private_bytes=N,
+//                              working_set=N, then the probe's own count: counted_gdi=N,
+//                              counted_user=N and one counted_KIND=N a kind (font, bitmap, dc,
+//                              held_dc, icon, menu, window, ...; tests/driver/probe/count.cpp);
+//                              counted_hooked=NAMES (the imports patched), counted_since=start
+//                              when the program was started by `launch`, else first_count: the
+//                              first call patches and sees only objects made after it
 //   layout WIN                 "client=W,H", then for each descendant window "CLASS l,t,r,b font=H TEXT"
 //                              (its rectangle in WIN's client coordinates, its font's lfHeight, the
 //                              first line of its text), read inside the program
 //   work-area                  the primary monitor's work area: left,top,right,bottom
 //   dpi-change WIN NEW OLD     sends WIN the WM_DPICHANGED a move from a monitor at OLD DPI to one
 //                              at NEW sends, suggesting its rectangle scaled by NEW / OLD
+//   launch EXE ARGS...         starts EXE (from the current folder) with the probe counting from
+//                              its first instruction (see gui-resources), waits for it to end and
+//                              exits with its exit code
 //   record FILE ARGS...        appends ARGS (joined by spaces) as one line to FILE; registered as
 //                              a URL handler, it shows what the program opened
 //   hold FILE [--seconds N] [--exclusive] [--until FLAG]
@@ -1099,6 +1108,23 @@ void CmdGuiResources(const Args&) {
     Print(L"working_set=" + Num(pmc.WorkingSetSize));
   }
   CloseHandle(p);
+  std::wstring counted =
+      Wide(lfdrv::RunProbe(Pid(), "ProbeCount", nullptr, (DWORD)(g_timeout_s * 1000)));
+  for (size_t at = 0, end; at < counted.size(); at = end + 1) {
+    end = counted.find(L'\n', at);
+    if (end == std::wstring::npos) end = counted.size();
+    if (end > at) Print(L"counted_" + counted.substr(at, end - at));
+  }
+}
+
+void CmdLaunch(const Args& args) {
+  // Resolved here: CreateProcess would look in driver.exe's folder before the current one.
+  wchar_t full[MAX_PATH];
+  if (!GetFullPathNameW(args.At(1, "program").c_str(), MAX_PATH, full, nullptr))
+    throw Failure("cannot resolve the program's path");
+  std::wstring cmd = Quote(full);
+  for (size_t i = 2; i < args.positional.size(); ++i) cmd += L" " + Quote(args.positional[i]);
+  ExitProcess(lfdrv::LaunchCounted(cmd));
 }
 
 struct Entry {
@@ -1143,6 +1169,7 @@ const Entry kCommands[] = {
     {L"layout", CmdLayout},
     {L"work-area", CmdWorkArea},
     {L"dpi-change", CmdDpiChange},
+    {L"launch", CmdLaunch},
 };
 
 void Complain(const std::string& what) {

@@ -75,6 +75,40 @@ DWORD RunRemote(HANDLE process, DWORD_PTR start, void* param, DWORD timeout_ms) 
 
 }  // namespace
 
+DWORD LaunchCounted(const std::wstring& command_line) {
+  std::wstring dll = ProbePath();
+  // Inherited by the program; the probe patches its imports on load only where this is set.
+  SetEnvironmentVariableW(L"LF_PROBE_COUNT", L"1");
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  std::wstring cmd = command_line;
+  if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                      &si, &pi))
+    Fail("CreateProcess");
+  Handle process(pi.hProcess), thread(pi.hThread);
+  // The path stays in the target for the program's life: the APC reads it after we resume.
+  SIZE_T dll_bytes = (dll.size() + 1) * sizeof(WCHAR);
+  void* remote_dll = VirtualAllocEx(process.h, nullptr, dll_bytes, MEM_COMMIT, PAGE_READWRITE);
+  if (!remote_dll || !WriteProcessMemory(process.h, remote_dll, dll.c_str(), dll_bytes, nullptr)) {
+    TerminateProcess(process.h, 1);
+    Fail("cannot write the probe's path into the program");
+  }
+  // The loader runs a queued APC of the first thread once the exe's imports are loaded and before
+  // its entry point. kernel32 is not mapped in the suspended process yet; it will be at the address
+  // it has here, as system DLLs are in every process.
+  FARPROC load_library = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW");
+  if (!QueueUserAPC((PAPCFUNC)(void*)load_library, thread.h, (ULONG_PTR)remote_dll)) {
+    TerminateProcess(process.h, 1);
+    Fail("QueueUserAPC");
+  }
+  ResumeThread(thread.h);
+  WaitForSingleObject(process.h, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.h, &code);
+  return code;
+}
+
 std::string RunProbe(DWORD pid, const char* function, HWND hwnd, DWORD timeout_ms, DWORD arg) {
   std::wstring dll = ProbePath();
   HMODULE local = LoadLibraryW(dll.c_str());

@@ -132,12 +132,16 @@ lf_read_cp932() { iconv -f CP932 -t UTF-8 "$1" | sed 's/\r$//'; }
 # Starts the program from its own folder. Its output goes to files: Wine's services would otherwise
 # hold our pipes open.
 # A command substitution cannot wait for the test's own children, so the program's exit code is kept in
-# a file by the subshell that started it; LF_APP_PID is the Wine loader's own pid.
+# a file by the subshell that started it; LF_APP_PID is the Wine loader's own pid. With LF_COUNTED=1
+# the program is started by `driver launch`, so that `driver gui-resources` counts its GDI and USER
+# objects from its start; LF_APP_PID is then the launching driver's.
 lf_start() {
   rm -f "$LF_DIR/app.pid"
+  local -a run=("$LF_EXE")
+  [[ ${LF_COUNTED:-} == 1 ]] && run=("$LF_BUILD/driver.exe" launch "$LF_EXE")
   (
     cd "$LF_APP" || exit 1
-    wine "$LF_EXE" "$@" </dev/null >"$LF_DIR/app.out" 2>"$LF_DIR/app.err" &
+    wine "${run[@]}" "$@" </dev/null >"$LF_DIR/app.out" 2>"$LF_DIR/app.err" &
     pid=$!
     : >"$LF_DIR/app.$pid.started"
     echo "$pid" >"$LF_DIR/app.pid.new" && mv "$LF_DIR/app.pid.new" "$LF_DIR/app.pid"

@@ -2,21 +2,34 @@
 # A soak of the slideshow at its shortest interval (500 ms), in both display modes, over a list that
 # mixes good colour, greyscale, progressive and truncated photos with a missing, a corrupt and a
 # 0-byte file. Every box is answered: the missing file's with No (so it stays and comes back), the
-# error boxes with OK, after which "次を表示" restarts the stopped slideshow. At the end the program
-# is alive, its GDI and USER object counts are within LF_SOAK_HANDLES of their value after the
-# warm-up and its private bytes within LF_SOAK_MEMORY_MB, it uses next to no CPU while it waits for a
-# 10-minute tick, in wallpaper mode it holds at most 15 MB of private bytes between steps, and "終了" leaves the list file byte for byte as it was.
+# error boxes with OK, after which "次を表示" restarts the stopped slideshow. While it is stopped the
+# frame is toggled off and on (window mode), the list view asked for (in wallpaper mode its refusal
+# box answered) and the options window opened and closed. At the end the program is alive, its
+# GDI and USER objects, as the probe counts them and as Windows counts them, are within a small bound
+# of their number after the warm-up and its private bytes within LF_SOAK_MEMORY_MB, it uses next to
+# no CPU while it waits for a 10-minute tick, in wallpaper mode it holds at most 15 MB of private
+# bytes between steps, and "終了" leaves the list file byte for byte as it was.
 #
-# LF_SOAK_STEPS   slideshow steps per mode (default 24, three passes; scripts/soak runs 2000)
-# LF_SOAK_MODES   the modes to soak, "A" window, "B" wallpaper (default "A B")
+# LF_SOAK_STEPS     slideshow steps per mode (default 24, three passes; scripts/soak runs 2000)
+# LF_SOAK_MODES     the modes to soak, "A" window, "B" wallpaper (default "A B")
+# LF_SOAK_INTERVAL  the interval in the settings file, ms (default 500); below 500 the options
+#                   window is not opened, as its slider would raise the interval to 500
+# LF_SOAK_EVERY     the stopped slideshow is toggled, viewed and opened at every Nth error box
+#                   (default 1)
 source "$(dirname "$0")/lib.sh"
 STEPS=${LF_SOAK_STEPS:-24}
 MODES=${LF_SOAK_MODES:-A B}
-# Wine's own caches settle within the first few passes; what grows after that is ours.
+INTERVAL=${LF_SOAK_INTERVAL:-500}
+EVERY=${LF_SOAK_EVERY:-1}
+# Windows' own counts include what Wine or Windows cache for us, which settles within a few passes.
 HANDLES=${LF_SOAK_HANDLES:-10}
+# The probe counts only the program's own objects, read while the slideshow is stopped.
+COUNTED=${LF_SOAK_COUNTED:-1}
 MEMORY_MB=${LF_SOAK_MEMORY_MB:-8}
 # The long run measures after 100 steps; a short one after a quarter of its steps.
 WARMUP=$((STEPS >= 400 ? 100 : STEPS / 4))
+# The probe counts from the program's first instruction.
+export LF_COUNTED=1
 
 lf_setup
 convert -size 800x600 gradient:red-blue "$LF_APP/a.jpg" &&
@@ -32,12 +45,27 @@ lf_csv "${entries[@]/#/C:\\app\\}"
 cp "$LF_APP/Lumiframe.csv" "$LF_DIR/list.csv"
 PASS=${#entries[@]}
 
-# The values of `driver gui-resources` as "gdi user private_bytes".
+# One line of `driver gui-resources`: "gdi user counted_gdi counted_user private_bytes", then a line
+# with the probe's count by kind, for the log.
 resources() {
   local out
   out=$(lf_do gui-resources) || exit 1
-  printf '%s %s %s\n' "$(sed -n 's/^gdi=//p' <<<"$out")" "$(sed -n 's/^user=//p' <<<"$out")" \
-    "$(sed -n 's/^private_bytes=//p' <<<"$out")"
+  [[ $(sed -n 's/^counted_since=//p' <<<"$out") == start ]] ||
+    lf_fail "the probe did not count from the start: $out"
+  local key line=
+  for key in gdi user counted_gdi counted_user private_bytes; do
+    line+="$(sed -n "s/^$key=//p" <<<"$out") "
+  done
+  echo "${line% }"
+  grep -E '^counted_[a-z_]+=[0-9]+$' <<<"$out" | grep -vE '^counted_(gdi|user)=' |
+    sed 's/^counted_//' | paste -sd ' '
+}
+
+# Logs a measurement of resources.
+log_resources() {
+  local what=$1 values=$2 g u cg cu p
+  read -r g u cg cu p <<<"${values%%$'\n'*}"
+  lf_log "mode $mode $what: counted gdi $cg user $cu (${values#*$'\n'}); GetGuiResources gdi $g user $u; private bytes $p"
 }
 
 # utime + stime, in clock ticks, of the Linux process that runs Lumiframe.exe.
@@ -49,11 +77,17 @@ cpu_ticks() {
   echo $((f[11] + f[12]))
 }
 
-# The Wine loader becomes the Windows process, so it keeps the pid we started.
+# The Linux process of Lumiframe.exe in this test's prefix (the driver that launched it is another).
 app_pid() {
-  tr '\0' ' ' <"/proc/$LF_APP_PID/cmdline" | grep -q 'Lumiframe\.exe' ||
-    lf_fail "process $LF_APP_PID is not Lumiframe.exe: $(tr '\0' ' ' <"/proc/$LF_APP_PID/cmdline")"
-  echo "$LF_APP_PID"
+  local p argv0
+  for p in /proc/[0-9]*; do
+    argv0=$(tr '\0' '\n' 2>/dev/null <"$p/cmdline" | head -n 1)
+    [[ $argv0 == *"$LF_EXE" ]] || continue
+    tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    echo "${p#/proc/}"
+    return
+  done
+  lf_fail "no process of $LF_EXE in $WINEPREFIX"
 }
 
 # The error the step meets at entry c.jpg (corrupt) or z.jpg (0 bytes) in the mode.
@@ -64,17 +98,66 @@ expected_error() {
   esac
 }
 
+# The TForm1 window once it is another than $1.
+replaced() {
+  local old=$1 now deadline=$((SECONDS + LF_TIMEOUT))
+  while :; do
+    now=$(lf_driver wait-window TForm1 2>/dev/null)
+    [[ -n $now && $now != "$old" ]] && break
+    ((SECONDS >= deadline)) && lf_fail "the main window was not replaced"
+    sleep 0.05
+  done
+  echo "$now"
+}
+
+# What a user does while the slideshow is stopped: the frame off and on again, the list view, the
+# options window. Succeeds when opening the options window restarted the slideshow: its slider moved
+# to the interval, and the slider's change handler re-arms the timer.
+stopped_actions() {
+  local form restarted=0
+  if [[ $mode == A ]]; then
+    form=$(lf_do wait-window TForm1) || exit 1
+    for _ in off on; do
+      lf_do tray rdown
+      lf_do choose "ウィンドウ設定/ボーダーを表示"
+      form=$(replaced "$form") || exit 1
+    done
+    # Shown now; the next step hides it again.
+    lf_do tray rdown
+    lf_do choose "リスト表示"
+  else
+    lf_do tray rdown
+    lf_do choose "リスト表示"
+    lf_expect_eq "$(lf_do box)" "情報
+壁紙チェンジャーモードでは利用できません。" "list view box (mode B)"
+    lf_do answer ok
+  fi
+  if ((INTERVAL >= 500)); then
+    local opt
+    opt=$(lf_do wait-window Toption --title "Lumiframe-[OPTION]") || exit 1
+    (($(lf_do slider 1 get) != INTERVAL)) && restarted=1
+    lf_do tray rdown
+    lf_do choose "オプション画面表示"
+    lf_do wait-window "$opt" --visible >/dev/null
+    lf_do close "$opt"
+    lf_do wait-window "$opt" --hidden >/dev/null
+  fi
+  ((restarted))
+}
+
 soak_mode() {
-  local mode=$1 steps=0 boxes=0 at=-1 base= next entry box caption text want
+  mode=$1
+  local steps=0 boxes=0 errors=0 at=-1 base= end= next entry box caption text want
   lf_ini <<EOF
 [option]
 Last=0
-int=500
+int=$INTERVAL
 mode=$mode
 EOF
   lf_start
   # The settings phase re-creates the native window; the icon belongs to the last one.
   lf_do wait-tray present
+  log_resources "at the start" "$(resources)"
 
   while ((steps < STEPS)); do
     box=$(lf_do box) || exit 1
@@ -86,37 +169,47 @@ EOF
     steps=$((steps + (next - at + PASS) % PASS))
     at=$next
     entry=${entries[at]}
+    boxes=$((boxes + 1))
     if [[ $entry == missing.jpg ]]; then
       lf_expect_eq "$caption
 $text" "情報
 C:\\app\\missing.jpgというファイルは存在しません。リストから削除しますか？" "box at step $steps (mode $mode)"
       lf_do answer no
-    else
-      want=$(expected_error "$mode" "$entry")
-      lf_expect_eq "$caption
+      continue
+    fi
+    want=$(expected_error "$mode" "$entry")
+    lf_expect_eq "$caption
 $(sed -E 's/#[0-9]+\./#N./' <<<"$text")" "Lumiframe
 $want" "error box at step $steps (mode $mode, $entry)"
-      lf_do answer ok
-      # The failed step left the slideshow stopped.
-      lf_do tray rdown
-      lf_do choose "次を表示"
-    fi
-    boxes=$((boxes + 1))
+    lf_do answer ok
+    errors=$((errors + 1))
+    # The failed step left the slideshow stopped, so the program is idle and its count exact. The
+    # last measurement of the run is its end.
     if [[ -z $base && $steps -ge $WARMUP ]]; then
       base=$(resources) || exit 1
-      lf_log "mode $mode after $steps steps: gdi user private_bytes = $base"
+      log_resources "after $steps steps" "$base"
+    elif [[ -n $base ]] && ((steps >= STEPS - 2 * PASS)); then
+      end=$(resources) || exit 1
     fi
+    ((errors % EVERY == 0)) && stopped_actions && continue
+    lf_do tray rdown
+    lf_do choose "次を表示"
   done
-  local end
-  end=$(resources) || exit 1
-  lf_log "mode $mode after $steps steps ($boxes boxes): gdi user private_bytes = $end"
+  [[ -n $end ]] || lf_fail "no measurement after the warm-up (mode $mode, $steps steps)"
+  log_resources "after $steps steps ($boxes boxes)" "$end"
   [[ $(lf_do tray-icon) == present ]] || lf_fail "no tray icon after the soak (mode $mode)"
-  read -r g0 u0 p0 <<<"$base"
-  # Wine answers GetGuiResources with 0; the bound then only bites on Windows.
-  ((g0 + u0 == 0)) && lf_log "GDI and USER counts read 0 (Wine does not count them)"
-  read -r g1 u1 p1 <<<"$end"
-  ((g1 - g0 <= HANDLES && g0 - g1 <= HANDLES)) || lf_fail "GDI objects went from $g0 to $g1 (mode $mode)"
-  ((u1 - u0 <= HANDLES && u0 - u1 <= HANDLES)) || lf_fail "USER objects went from $u0 to $u1 (mode $mode)"
+  local g0 u0 cg0 cu0 p0 g1 u1 cg1 cu1 p1
+  read -r g0 u0 cg0 cu0 p0 <<<"${base%%$'\n'*}"
+  read -r g1 u1 cg1 cu1 p1 <<<"${end%%$'\n'*}"
+  # Wine answers GetGuiResources with 0; that bound then bites only on Windows.
+  ((g0 + u0 == 0)) && lf_log "GetGuiResources reads 0 (Wine does not count them)"
+  local row name from to bound
+  for row in "GDI objects (probe):$cg0:$cg1:$COUNTED" "USER objects (probe):$cu0:$cu1:$COUNTED" \
+    "GDI objects:$g0:$g1:$HANDLES" "USER objects:$u0:$u1:$HANDLES"; do
+    IFS=: read -r name from to bound <<<"$row"
+    ((to - from <= bound && from - to <= bound)) ||
+      lf_fail "$name went from $from to $to (mode $mode): ${base#*$'\n'} -> ${end#*$'\n'}"
+  done
   ((p1 - p0 <= MEMORY_MB * 1048576)) ||
     lf_fail "private bytes grew from $p0 to $p1 (mode $mode)"
   # Between wallpaper steps no decoded pixels are held.

@@ -1,5 +1,6 @@
-// probe.dll: loaded by the driver into another process, where menus and tooltips can be read. Under Wine
-// GetMenuItemInfo does not work across processes, and tooltip texts live in the tray host's memory.
+// probe.dll: loaded by the driver into another process, where menus and tooltips can be read and the
+// program's GDI and USER objects counted (count.cpp). Under Wine GetMenuItemInfo does not work across
+// processes, and tooltip texts live in the tray host's memory.
 #include "probe.h"
 
 #include <commctrl.h>
@@ -20,15 +21,7 @@ std::string Utf8(const std::wstring& w) {
   return s;
 }
 
-DWORD WriteOut(const ProbeRequest* req, const std::wstring& text) {
-  HANDLE f = CreateFileW(req->out, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return kProbeWriteFailed;
-  std::string bytes = Utf8(text);
-  DWORD written = 0;
-  BOOL ok = WriteFile(f, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
-  CloseHandle(f);
-  return ok && written == bytes.size() ? kProbeOk : kProbeWriteFailed;
-}
+DWORD WriteOut(const ProbeRequest* req, const std::wstring& text) { return WriteReport(req, Utf8(text)); }
 
 // One line per item: two spaces per submenu level, then "-" for a separator or "[x] "/"[ ] " and the
 // caption; " (disabled)" when grayed.
@@ -185,6 +178,15 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeDpiChanged(void* param) {
   return WriteOut(req, std::to_wstring(dpi));
 }
 
+DWORD WriteReport(const ProbeRequest* req, const std::string& bytes) {
+  HANDLE f = CreateFileW(req->out, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return kProbeWriteFailed;
+  DWORD written = 0;
+  BOOL ok = WriteFile(f, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
+  CloseHandle(f);
+  return ok && written == bytes.size() ? kProbeOk : kProbeWriteFailed;
+}
+
 extern "C" __declspec(dllexport) DWORD WINAPI ProbeMenu(void* param) {
   auto* req = static_cast<ProbeRequest*>(param);
   HWND window = (HWND)(ULONG_PTR)req->hwnd;
@@ -261,4 +263,7 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeDpiChange(void* param) {
   return WriteOut(req, L"");
 }
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) ProbeCountInit();
+  return TRUE;
+}

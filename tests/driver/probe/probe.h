@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 struct ProbeRequest {
   DWORD hwnd;  // the window to read (0: the probe finds one itself)
   WCHAR out[MAX_PATH];
@@ -11,3 +13,9 @@ struct ProbeRequest {
 
 // Exit codes of the probe threads.
 enum : DWORD { kProbeOk = 0, kProbeNoWindow = 2, kProbeNoMenu = 3, kProbeWriteFailed = 4 };
+
+// Writes the finding (UTF-8) to req->out; returns kProbeOk or kProbeWriteFailed.
+DWORD WriteReport(const ProbeRequest* req, const std::string& bytes);
+
+// Sets up count.cpp; called when the DLL is loaded.
+void ProbeCountInit();
