@@ -71,7 +71,9 @@
 //                              working_set=N, then the probe's own count: counted_gdi=N,
 //                              counted_user=N and one counted_KIND=N a kind (font, bitmap, dc,
 //                              held_dc, icon, menu, window, ...; tests/driver/probe/count.cpp);
-//                              counted_hooked=NAMES (the imports patched), counted_since=start
+//                              counted_hooked=NAMES (the imports patched), counted_unhooked=NAMES
+//                              (imports that look like object makers the probe cannot count),
+//                              counted_since=start
 //                              when the program was started by `launch`, else first_count: the
 //                              first call patches and sees only objects made after it
 //   layout WIN                 "client=W,H", then for each descendant window "CLASS l,t,r,b font=H TEXT"

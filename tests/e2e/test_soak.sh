@@ -52,6 +52,9 @@ resources() {
   out=$(lf_do gui-resources) || exit 1
   [[ $(sed -n 's/^counted_since=//p' <<<"$out") == start ]] ||
     lf_fail "the probe did not count from the start: $out"
+  local unhooked
+  unhooked=$(sed -n 's/^counted_unhooked=//p' <<<"$out")
+  [[ -z $unhooked ]] || lf_fail "the program imports object makers the probe does not count: $unhooked"
   local key line=
   for key in gdi user counted_gdi counted_user private_bytes; do
     line+="$(sed -n "s/^$key=//p" <<<"$out") "

@@ -15,6 +15,7 @@
 // - shared icons and cursors (LoadIcon, LoadCursor, LoadImage with LR_SHARED), which are never freed.
 #include <windows.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -37,6 +38,7 @@ CRITICAL_SECTION g_lock;
 bool g_patched = false;
 const char* g_since = "";  // "start" (patched on load) or "first_count"
 std::string g_hooked;      // the import names patched
+std::string g_unhooked;    // imports that look like they make an object, but have no hook
 std::map<HANDLE, Live> g_live;
 long g_unknown_frees = 0;
 
@@ -419,6 +421,24 @@ const Hook kHooks[] = {
     HOOK(LoadMenuIndirectW),
 };
 
+// A maker of objects the caller frees, judged by its name, so that a new import without a hook is
+// reported rather than silently missed. Windows are enumerated instead, and shared icons and
+// cursors, strings, rectangles and the caret are nothing to count.
+bool LooksLikeMaker(const char* name) {
+  static const char* const kPrefixes[] = {"Create", "ExtCreate", "Load", "Copy"};
+  static const char* const kNothingToCount[] = {
+      "CreateWindowExA", "CreateWindowExW", "CreateDialogParamA",   "CreateDialogParamW",
+      "CreateDialogIndirectParamA",       "CreateDialogIndirectParamW",
+      "LoadIconA",       "LoadIconW",       "LoadCursorA",          "LoadCursorW",
+      "LoadStringA",     "LoadStringW",     "CopyRect",             "CreateCaret"};
+  bool prefixed = false;
+  for (const char* p : kPrefixes) prefixed |= strncmp(name, p, strlen(p)) == 0;
+  if (!prefixed) return false;
+  for (const char* n : kNothingToCount)
+    if (strcmp(name, n) == 0) return false;
+  return true;
+}
+
 bool FromSystemDll(const char* dll) {
   return lstrcmpiA(dll, "gdi32.dll") == 0 || lstrcmpiA(dll, "user32.dll") == 0;
 }
@@ -441,6 +461,7 @@ std::string PatchImports() {
       if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
       auto* by_name = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
       const char* name = reinterpret_cast<const char*>(by_name->Name);
+      bool hooked = false;
       for (const Hook& h : kHooks) {
         if (lstrcmpA(h.name, name) != 0) continue;
         DWORD old = 0;
@@ -451,7 +472,12 @@ std::string PatchImports() {
         VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
         if (!patched.empty()) patched += ',';
         patched += name;
+        hooked = true;
         break;
+      }
+      if (!hooked && LooksLikeMaker(name)) {
+        if (!g_unhooked.empty()) g_unhooked += ',';
+        g_unhooked += name;
       }
     }
   }
@@ -506,7 +532,8 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeCount(void* param) {
       g_since = "first_count";
       g_hooked = PatchImports();
     }
-    report += std::string("since=") + g_since + "\nhooked=" + g_hooked + "\n";
+    report += std::string("since=") + g_since + "\nhooked=" + g_hooked + "\nunhooked=" +
+              g_unhooked + "\n";
   }
   long counts[kKinds] = {};
   std::set<HMENU> tracked_menus;
