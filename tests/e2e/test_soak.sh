@@ -160,6 +160,8 @@ EOF
   lf_start
   # The settings phase re-creates the native window; the icon belongs to the last one.
   lf_do wait-tray present
+  # Made after the main window; from then on the program has all its windows.
+  lf_do wait-window Toption >/dev/null
   log_resources "at the start" "$(resources)"
 
   while ((steps < STEPS)); do
