@@ -262,9 +262,11 @@ HDC WINAPI HookGetDCEx(HWND w, HRGN clip, DWORD flags) {
   return Made(real_GetDCEx(w, clip, flags), kHeldDc);
 }
 HDC WINAPI HookGetWindowDC(HWND w) { return Made(real_GetWindowDC(w), kHeldDc); }
+// Counted as given back whatever it answers: for a class or own DC it may answer 0, and it is the
+// GetDC without a ReleaseDC that leaks.
 int WINAPI HookReleaseDC(HWND w, HDC dc) {
   int ok = real_ReleaseDC(w, dc);
-  if (ok) Freed(dc);
+  if (dc) Freed(dc);
   return ok;
 }
 HDC WINAPI HookBeginPaint(HWND w, LPPAINTSTRUCT ps) {
