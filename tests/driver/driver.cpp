@@ -1126,7 +1126,7 @@ void CmdLaunch(const Args& args) {
     throw Failure("cannot resolve the program's path");
   std::wstring cmd = Quote(full);
   for (size_t i = 2; i < args.positional.size(); ++i) cmd += L" " + Quote(args.positional[i]);
-  ExitProcess(lfdrv::LaunchCounted(cmd));
+  ExitProcess(lfdrv::LaunchCounted(full, cmd));
 }
 
 struct Entry {

@@ -75,15 +75,16 @@ DWORD RunRemote(HANDLE process, DWORD_PTR start, void* param, DWORD timeout_ms) 
 
 }  // namespace
 
-DWORD LaunchCounted(const std::wstring& command_line) {
+DWORD LaunchCounted(const std::wstring& program, const std::wstring& command_line) {
   std::wstring dll = ProbePath();
-  // Inherited by the program; the probe patches its imports on load only where this is set.
-  SetEnvironmentVariableW(L"LF_PROBE_COUNT", L"1");
+  // Inherited by the program (and whatever it starts); the probe patches the imports on load only
+  // in the process of this exe.
+  SetEnvironmentVariableW(L"LF_PROBE_COUNT", program.c_str());
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
   std::wstring cmd = command_line;
-  if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+  if (!CreateProcessW(program.c_str(), &cmd[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
                       &si, &pi))
     Fail("CreateProcess");
   Handle process(pi.hProcess), thread(pi.hThread);

@@ -11,8 +11,9 @@ namespace lfdrv {
 // failure.
 std::string RunProbe(DWORD pid, const char* function, HWND hwnd, DWORD timeout_ms, DWORD arg = 0);
 
-// Starts `command_line` with probe.dll loaded before its entry point, so that the probe's count
-// (ProbeCount) sees every object the program makes; waits for it to end and returns its exit code.
-DWORD LaunchCounted(const std::wstring& command_line);
+// Starts `program` (a full path) with `command_line` and probe.dll loaded before its entry point, so
+// that the probe's count (ProbeCount) sees every object the program makes; waits for it to end and
+// returns its exit code.
+DWORD LaunchCounted(const std::wstring& program, const std::wstring& command_line);
 
 }  // namespace lfdrv

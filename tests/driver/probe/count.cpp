@@ -578,7 +578,9 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeCount(void* param) {
 void ProbeCountInit() {
   InitializeCriticalSection(&g_lock);
   // Loaded under the loader lock: patching is plain memory writes, nothing that loads a DLL.
-  if (GetEnvironmentVariableW(L"LF_PROBE_COUNT", nullptr, 0)) {
+  WCHAR wanted[MAX_PATH] = {}, exe[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  if (GetEnvironmentVariableW(L"LF_PROBE_COUNT", wanted, MAX_PATH) && lstrcmpiW(wanted, exe) == 0) {
     g_patched = true;
     g_since = "start";
     g_hooked = PatchImports();
