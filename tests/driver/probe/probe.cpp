@@ -63,29 +63,33 @@ struct FindMenuWindow {
   }
 };
 
-struct CollectTips {
-  std::wstring out;
-  static BOOL CALLBACK Visit(HWND h, LPARAM self) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    WCHAR cls[64] = {};
-    GetClassNameW(h, cls, 64);
-    if (pid != GetCurrentProcessId() || lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0) return TRUE;
-    auto* me = reinterpret_cast<CollectTips*>(self);
-    int tools = (int)SendMessageW(h, TTM_GETTOOLCOUNT, 0, 0);
-    for (int i = 0; i < tools; ++i) {
-      WCHAR text[1024] = {};
-      TTTOOLINFOW ti = {};
-      ti.cbSize = sizeof ti;
-      ti.lpszText = text;
-      if (!SendMessageW(h, TTM_ENUMTOOLSW, i, (LPARAM)&ti)) continue;
-      if (ti.lpszText != text || !text[0]) continue;  // callback texts are the owner's to give
-      me->out += text;
-      me->out += L"\n";
+// Calls visit(tooltip window, tool info, text) for every tool with a text of its own in this
+// process's tooltips (callback texts are the owner's to give).
+template <class Visit>
+void ForEachTool(Visit visit) {
+  struct Walk {
+    Visit& visit;
+    static BOOL CALLBACK Next(HWND h, LPARAM self) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(h, &pid);
+      WCHAR cls[64] = {};
+      GetClassNameW(h, cls, 64);
+      if (pid != GetCurrentProcessId() || lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0) return TRUE;
+      int tools = (int)SendMessageW(h, TTM_GETTOOLCOUNT, 0, 0);
+      for (int i = 0; i < tools; ++i) {
+        WCHAR text[1024] = {};
+        TTTOOLINFOW ti = {};
+        ti.cbSize = sizeof ti;
+        ti.lpszText = text;
+        if (!SendMessageW(h, TTM_ENUMTOOLSW, i, (LPARAM)&ti)) continue;
+        if (ti.lpszText != text || !text[0]) continue;
+        reinterpret_cast<Walk*>(self)->visit(ti, text);
+      }
+      return TRUE;
     }
-    return TRUE;
-  }
-};
+  } walk{visit};
+  EnumWindows(Walk::Next, (LPARAM)&walk);
+}
 
 // What the tray host has drawn in one tray place, as "W H" and W * H hex RRGGBB values, row by row.
 std::wstring Capture(HWND window, const RECT& r) {
@@ -121,44 +125,28 @@ std::wstring Capture(HWND window, const RECT& r) {
 }
 
 // One line per tray icon: its tip, a tab, and what its place in the tray shows.
-struct CaptureIcons {
+std::wstring CaptureIcons() {
   std::wstring out;
-  static BOOL CALLBACK Visit(HWND h, LPARAM self) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    WCHAR cls[64] = {};
-    GetClassNameW(h, cls, 64);
-    if (pid != GetCurrentProcessId() || lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0) return TRUE;
-    auto* me = reinterpret_cast<CaptureIcons*>(self);
-    int tools = (int)SendMessageW(h, TTM_GETTOOLCOUNT, 0, 0);
-    for (int i = 0; i < tools; ++i) {
-      WCHAR text[1024] = {};
-      TTTOOLINFOW ti = {};
-      ti.cbSize = sizeof ti;
-      ti.lpszText = text;
-      if (!SendMessageW(h, TTM_ENUMTOOLSW, i, (LPARAM)&ti)) continue;
-      if (ti.lpszText != text || !text[0] || !ti.hwnd) continue;
-      // A tray host may give each icon a window of its own, or a rectangle in one tray window.
-      HWND place = ti.hwnd;
-      RECT r = ti.rect;
-      if (ti.uFlags & TTF_IDISHWND) {
-        place = (HWND)ti.uId;
-        GetClientRect(place, &r);
-      }
-      me->out += text;
-      me->out += L"\t" + Capture(place, r) + L"\n";
+  ForEachTool([&](const TTTOOLINFOW& ti, const WCHAR* text) {
+    if (!ti.hwnd) return;
+    // A tray host may give each icon a window of its own, or a rectangle in one tray window.
+    HWND place = ti.hwnd;
+    RECT r = ti.rect;
+    if (ti.uFlags & TTF_IDISHWND) {
+      place = (HWND)ti.uId;
+      GetClientRect(place, &r);
     }
-    return TRUE;
-  }
-};
+    out += text;
+    out += L"\t" + Capture(place, r) + L"\n";
+  });
+  return out;
+}
 
 }  // namespace
 
 extern "C" __declspec(dllexport) DWORD WINAPI ProbeTrayImages(void* param) {
   auto* req = static_cast<ProbeRequest*>(param);
-  CaptureIcons icons;
-  EnumWindows(CaptureIcons::Visit, (LPARAM)&icons);
-  return WriteOut(req, icons.out);
+  return WriteOut(req, CaptureIcons());
 }
 
 // Sends the window WM_DPICHANGED with the DPI and rectangle it already has, from inside its own
@@ -205,9 +193,12 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeMenu(void* param) {
 
 extern "C" __declspec(dllexport) DWORD WINAPI ProbeTips(void* param) {
   auto* req = static_cast<ProbeRequest*>(param);
-  CollectTips tips;
-  EnumWindows(CollectTips::Visit, (LPARAM)&tips);
-  return WriteOut(req, tips.out);
+  std::wstring tips;
+  ForEachTool([&](const TTTOOLINFOW&, const WCHAR* text) {
+    tips += text;
+    tips += L"\n";
+  });
+  return WriteOut(req, tips);
 }
 
 // One line for the window's client size, then one per descendant window:
