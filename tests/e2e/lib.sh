@@ -129,6 +129,74 @@ lf_csv() {
 # A file the program wrote, as UTF-8 with LF line breaks.
 lf_read_cp932() { iconv -f CP932 -t UTF-8 "$1" | sed 's/\r$//'; }
 
+# One section of a settings file as the program writes it: the header, then every key in the order
+# of the write, each at the program's default unless given as key=value.
+lf_section() {
+  local name=$1 arg i found
+  shift
+  local -a keys values
+  case $name in
+    window) keys=(H W T L) values=(200 300 50 50) ;;
+    optionWin) keys=(H W T L) values=(220 400 200 200) ;;
+    option) keys=(Last int alp pos mode Bord Top mini) values=(0 10000 255 tate A True '' '') ;;
+    *) lf_fail "no settings section [$name]" ;;
+  esac
+  for arg in "$@"; do
+    found=
+    for i in "${!keys[@]}"; do
+      [[ $arg == "${keys[i]}="* ]] && values[i]=${arg#*=} found=1
+    done
+    [[ -n $found ]] || lf_fail "[$name] has no key $arg"
+  done
+  printf '[%s]\n' "$name"
+  for i in "${!keys[@]}"; do printf '%s=%s\n' "${keys[i]}" "${values[i]}"; done
+}
+lf_option() { lf_section option "$@"; }
+# A section of the settings file beside the exe, header included, as lf_section prints one.
+lf_written_section() {
+  lf_read_cp932 "$LF_APP/${LF_EXE%.exe}.ini" | awk -v header="[$1]" '/^\[/ { on = $0 == header } on'
+}
+
+# The settings file beside the exe made unwritable, even for root, who may write a read-only file but
+# not an immutable one. Where the file system or the container refuses chattr, a folder in the
+# file's place does as well; the program reads the file only at its start, so the lock comes after
+# it. lf_ini_unchanged: the file is as it was when copied to $LF_DIR/ini.before.
+lf_lock_ini() {
+  local ini=$LF_APP/${LF_EXE%.exe}.ini
+  if chattr +i "$ini" 2>/dev/null; then
+    LF_INI_LOCK=chattr
+  else
+    mv "$ini" "$LF_DIR/ini.saved" && mkdir "$ini" || lf_fail "cannot lock the settings file"
+    LF_INI_LOCK=folder
+  fi
+}
+lf_unlock_ini() {
+  local ini=$LF_APP/${LF_EXE%.exe}.ini
+  if [[ $LF_INI_LOCK == chattr ]]; then
+    chattr -i "$ini"
+  else
+    rmdir "$ini" && mv "$LF_DIR/ini.saved" "$ini"
+  fi || lf_fail "cannot unlock the settings file"
+}
+lf_ini_unchanged() {
+  local ini=$LF_APP/${LF_EXE%.exe}.ini
+  if [[ $LF_INI_LOCK == chattr ]]; then
+    cmp -s "$ini" "$LF_DIR/ini.before"
+  else
+    [[ -d $ini && -z $(ls -A "$ini") ]]
+  fi
+}
+
+# Opens the options window from the tray menu and prints its handle once it shows.
+lf_open_options() {
+  local opt
+  opt=$(lf_do wait-window Toption --title "Lumiframe-[OPTION]") || exit 1
+  lf_do tray rdown >/dev/null
+  lf_do choose "オプション画面表示" >/dev/null
+  lf_do wait-window "$opt" --visible >/dev/null
+  echo "$opt"
+}
+
 # Starts the program from its own folder. Its output goes to files: Wine's services would otherwise
 # hold our pipes open.
 # A command substitution cannot wait for the test's own children, so the program's exit code is kept in

@@ -12,25 +12,8 @@ lf_wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f
   lf_fail "cannot set LogPixels"
 convert -size 160x120 xc:gray "$LF_APP/a.jpg" || lf_fail "cannot make a photo"
 lf_csv 'C:\app\a.jpg'
-stored="[window]
-H=180
-W=240
-T=60
-L=40
-[optionWin]
-H=230
-W=410
-T=200
-L=300
-[option]
-Last=0
-int=600000
-alp=255
-pos=tate
-mode=A
-Bord=True
-Top=
-mini="
+stored=$(lf_section window H=180 W=240 T=60 L=40; lf_section optionWin H=230 W=410 T=200 L=300
+  lf_option int=600000)
 lf_ini <<<"$stored"
 
 at144="msctls_trackbar32 84,12,506,50
@@ -57,10 +40,7 @@ start() {
   lf_start
   form=$(lf_do wait-window TForm1 --visible)
   lf_do wait-tip 'Lumiframe【C:\app\a.jpg】' >/dev/null
-  opt=$(lf_do wait-window Toption --title "Lumiframe-[OPTION]")
-  lf_do tray rdown
-  lf_do choose "オプション画面表示"
-  lf_do wait-window "$opt" --visible >/dev/null
+  opt=$(lf_open_options)
 }
 quit() {
   lf_do tray rdown

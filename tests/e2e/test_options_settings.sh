@@ -11,11 +11,22 @@ lf_csv 'C:\app\a.jpg' 'C:\app\b.jpg'
 
 caption() { lf_do text "$(lf_do find-child "$opt" Static --index 3)"; }
 opacity() { lf_do window-info "$form" | grep -E '^(layered|alpha)='; }
-open_options() {
-  opt=$(lf_do wait-window Toption --title "Lumiframe-[OPTION]")
-  lf_do tray rdown
-  lf_do choose "オプション画面表示"
-  lf_do wait-window "$opt" --visible >/dev/null
+# Writes an [option] section of the given lines alone and starts.
+start_with() {
+  printf '%s\n' '[option]' "$@" | lf_ini
+  lf_start
+  form=$(lf_do wait-window TForm1 --visible)
+}
+# What the first opening shows for the settings $1: the sliders, the opacity it leaves, the interval
+# caption and the radio buttons.
+expect_opening() {
+  local from=$1 sliders=$2 alpha=$3 interval=$4 radio=$5
+  opt=$(lf_open_options)
+  lf_expect_eq "$(lf_do slider 0 get) $(lf_do slider 1 get)" "$sliders" "sliders from $from"
+  lf_expect_eq "$(opacity)" "layered=1
+alpha=$alpha" "opacity after the opening"
+  lf_expect_eq "$(caption)" "$interval" "interval caption from $from"
+  lf_expect_eq "$(lf_do radio-state)" "$radio" "radio buttons from $from"
 }
 quit() {
   lf_do tray rdown
@@ -31,22 +42,10 @@ yoko="[x] 幅を変えない
 [ ] 高さを変えない"
 
 # Run 1: everything out of range.
-lf_ini <<'EOF'
-[option]
-alp=40
-int=300
-pos=somewhere
-EOF
-lf_start
-form=$(lf_do wait-window TForm1 --visible)
+start_with alp=40 int=300 pos=somewhere
 lf_expect_eq "$(opacity)" "layered=1
 alpha=40" "opacity from alp=40"
-open_options
-lf_expect_eq "$(lf_do slider 0 get) $(lf_do slider 1 get)" "100 500" "sliders from alp=40 int=300"
-lf_expect_eq "$(opacity)" "layered=1
-alpha=100" "opacity after the opening"
-lf_expect_eq "$(caption)" "現在は0.5秒間隔です" "interval caption from int=300"
-lf_expect_eq "$(lf_do radio-state)" "$yoko" "radio buttons from pos=somewhere"
+expect_opening "alp=40 int=300 pos=somewhere" "100 500" 100 "現在は0.5秒間隔です" "$yoko"
 # The slideshow keeps stepping through both photos.
 for photo in a b a b; do
   lf_do wait-tip "Lumiframe【C:\\app\\$photo.jpg】" >/dev/null
@@ -54,34 +53,17 @@ done
 quit alp=100 int=500 pos=yoko
 
 # Run 2: values in range stay as they are.
-lf_ini <<'EOF'
-[option]
-alp=150
-int=20000
-pos=yoko
-EOF
-lf_start
-form=$(lf_do wait-window TForm1 --visible)
+start_with alp=150 int=20000 pos=yoko
 # Without "Last" the first step shows the second photo.
 lf_do wait-tip 'Lumiframe【C:\app\b.jpg】' >/dev/null
-open_options
-lf_expect_eq "$(lf_do slider 0 get) $(lf_do slider 1 get)" "150 20000" "sliders from alp=150 int=20000"
-lf_expect_eq "$(opacity)" "layered=1
-alpha=150" "opacity after the opening"
-lf_expect_eq "$(caption)" "現在は20秒間隔です" "interval caption from int=20000"
-lf_expect_eq "$(lf_do radio-state)" "$yoko" "radio buttons from pos=yoko"
+expect_opening "alp=150 int=20000 pos=yoko" "150 20000" 150 "現在は20秒間隔です" "$yoko"
 quit alp=150 int=20000 pos=yoko
 
 # Run 3: -1 is layered yet opaque; the opening finds the slider at 255 already and keeps it so.
-lf_ini <<'EOF'
-[option]
-alp=-1
-EOF
-lf_start
-form=$(lf_do wait-window TForm1 --visible)
+start_with alp=-1
 lf_expect_eq "$(opacity)" "layered=1
 alpha=255" "opacity from alp=-1"
-open_options
+opt=$(lf_open_options)
 lf_expect_eq "$(lf_do slider 0 get)" 255 "opacity slider from alp=-1"
 lf_expect_eq "$(opacity)" "layered=1
 alpha=255" "opacity after the opening"

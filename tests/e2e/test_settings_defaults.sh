@@ -20,20 +20,8 @@ lf_do tray rdown
 lf_do choose "終了"
 reap
 lf_expect_eq "$(lf_wait_exit)" 0 "exit code of a close during the first-run prompt"
-lf_expect_eq "$(lf_read_cp932 "$ini")" "[window]
-H=200
-W=300
-T=50
-L=50
-[option]
-Last=0
-int=10000
-alp=255
-pos=tate
-mode=A
-Bord=True
-Top=
-mini=" "settings written during the first-run prompt"
+lf_expect_eq "$(lf_read_cp932 "$ini")" "$(lf_section window; lf_option)" \
+  "settings written during the first-run prompt"
 
 rm -f "$ini"
 lf_start
@@ -65,23 +53,6 @@ lf_do tray rdown
 lf_do choose "終了"
 reap
 lf_expect_eq "$(lf_wait_exit)" 0 "exit code"
-lf_expect_eq "$(lf_read_cp932 "$ini")" "[window]
-H=200
-W=300
-T=50
-L=50
-[optionWin]
-H=220
-W=400
-T=200
-L=200
-[option]
-Last=0
-int=10000
-alp=255
-pos=tate
-mode=A
-Bord=True
-Top=
-mini=" "settings file written from scratch"
+lf_expect_eq "$(lf_read_cp932 "$ini")" "$(lf_section window; lf_section optionWin; lf_option)" \
+  "settings file written from scratch"
 lf_pass

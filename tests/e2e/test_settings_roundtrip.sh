@@ -9,25 +9,8 @@ for p in a b c; do convert -size 80x60 xc:gray "$LF_APP/$p.jpg" || lf_fail "cann
 lf_csv 'C:\app\a.jpg' 'C:\app\b.jpg' 'C:\app\c.jpg'
 # The frame off keeps the client size as stored; the long interval keeps "Last" where the first
 # step put it.
-stored="[window]
-H=150
-W=240
-T=120
-L=80
-[optionWin]
-H=260
-W=420
-T=300
-L=310
-[option]
-Last=2
-int=600000
-alp=150
-pos=yoko
-mode=B
-Bord=
-Top=True
-mini=True"
+stored=$(lf_section window H=150 W=240 T=120 L=80; lf_section optionWin H=260 W=420 T=300 L=310
+  lf_option Last=2 int=600000 alp=150 pos=yoko mode=B Bord= Top=True mini=True)
 lf_ini <<<"$stored"
 lf_start
 

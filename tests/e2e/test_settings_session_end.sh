@@ -12,17 +12,7 @@ csv=$LF_APP/Lumiframe.csv
 trap 'rc=$?; chattr -i "$ini" 2>/dev/null; (exit $rc); lf_cleanup' EXIT
 for p in a b c; do convert -size 80x60 xc:gray "$LF_APP/$p.jpg" || lf_fail "cannot make a photo"; done
 lf_csv 'C:\app\a.jpg'
-lf_ini <<'EOF'
-[option]
-Last=0
-int=600000
-alp=255
-pos=tate
-mode=A
-Bord=
-Top=
-mini=
-EOF
+lf_option int=600000 Bord= | lf_ini
 lf_start
 
 lf_do wait-tip 'Lumiframe【C:\app\a.jpg】'
@@ -36,32 +26,15 @@ lf_do choose "ウィンドウ設定/最前面表示"
 lf_expect_eq "$(lf_do end-session TForm1)" "query=1" "answer to the end of the session"
 lf_expect_eq "$(lf_read_cp932 "$csv")" 'C:\app\a.jpg
 C:\app\b.jpg' "list file at the end of the session"
-lf_expect_eq "$(lf_read_cp932 "$ini" | sed -n '/^\[option\]/,/^\[/{/^\[/d;p}')" "Last=0
-int=600000
-alp=255
-pos=tate
-mode=A
-Bord=
-Top=True
-mini=" "[option] at the end of the session"
-lf_expect_contains "$(lf_read_cp932 "$ini")" "[optionWin]
-H=220
-W=400
-T=200
-L=200" "settings file at the end of the session"
+lf_expect_eq "$(lf_written_section option)" "$(lf_option int=600000 Bord= Top=True)" \
+  "[option] at the end of the session"
+lf_expect_contains "$(lf_read_cp932 "$ini")" "$(lf_section optionWin)" \
+  "settings file at the end of the session"
 lf_driver box --timeout 1 >/dev/null 2>&1 && lf_fail "a box was shown at the end of the session"
 
-# A settings file that cannot be written: the list file is written all the same. Where chattr is
-# refused, a folder in the file's place does as well.
+# A settings file that cannot be written: the list file is written all the same.
 cp "$ini" "$LF_DIR/ini.before"
-if chattr +i "$ini" 2>/dev/null; then
-  unlock_ini() { chattr -i "$ini"; }
-  ini_unchanged() { cmp -s "$ini" "$LF_DIR/ini.before"; }
-else
-  mv "$ini" "$LF_DIR/ini.saved" && mkdir "$ini" || lf_fail "cannot lock the settings file"
-  unlock_ini() { rmdir "$ini" && mv "$LF_DIR/ini.saved" "$ini"; }
-  ini_unchanged() { [[ -d $ini && -z $(ls -A "$ini") ]]; }
-fi
+lf_lock_ini
 lf_do tray rdown
 lf_do choose "画像登録"
 lf_do file-dialog 'C:\app\c.jpg'
@@ -69,8 +42,8 @@ lf_expect_eq "$(lf_do end-session TForm1)" "query=1" "answer to the end of the s
 lf_expect_eq "$(lf_read_cp932 "$csv")" 'C:\app\a.jpg
 C:\app\b.jpg
 C:\app\c.jpg' "list file at the end of the session with a settings file that cannot be written"
-ini_unchanged || lf_fail "the settings file that cannot be written changed"
-unlock_ini || lf_fail "cannot unlock the settings file"
+lf_ini_unchanged || lf_fail "the settings file that cannot be written changed"
+lf_unlock_ini
 lf_driver box --timeout 1 >/dev/null 2>&1 && lf_fail "a box was shown at the end of the session"
 lf_do tray rdown
 lf_do choose "終了"

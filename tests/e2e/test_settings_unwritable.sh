@@ -10,54 +10,18 @@ ini=$LF_APP/Lumiframe.ini
 csv=$LF_APP/Lumiframe.csv
 trap 'rc=$?; chattr -i "$ini" 2>/dev/null; (exit $rc); lf_cleanup' EXIT
 
-# Root may write a read-only file, but not an immutable one. Where the file system or the container
-# refuses chattr, a folder in the file's place does as well; the program reads the file only at its
-# start, so the lock comes after it.
-lock_ini() {
-  if chattr +i "$ini" 2>/dev/null; then
-    locked=chattr
-  else
-    mv "$ini" "$LF_DIR/ini.saved" && mkdir "$ini" || lf_fail "cannot lock the settings file"
-    locked=folder
-  fi
-}
-unlock_ini() {
-  if [[ $locked == chattr ]]; then
-    chattr -i "$ini"
-  else
-    rmdir "$ini" && mv "$LF_DIR/ini.saved" "$ini"
-  fi || lf_fail "cannot unlock the settings file"
-}
-ini_unchanged() {
-  if [[ $locked == chattr ]]; then
-    cmp -s "$ini" "$LF_DIR/ini.before"
-  else
-    [[ -d $ini && -z $(ls -A "$ini") ]]
-  fi
-}
-
 for p in a b; do convert -size 80x60 xc:gray "$LF_APP/$p.jpg" || lf_fail "cannot make a photo"; done
 lf_csv 'C:\app\a.jpg'
 # Only [option] is stored, so the first key written ([window] H) must change the file. The frame
 # off and the long interval keep the run quiet.
-lf_ini <<'EOF'
-[option]
-Last=0
-int=600000
-alp=255
-pos=tate
-mode=A
-Bord=
-Top=
-mini=
-EOF
+lf_option int=600000 Bord= | lf_ini
 cp "$ini" "$LF_DIR/ini.before"
 cp "$csv" "$LF_DIR/csv.before"
 lf_start
 
 lf_do wait-tip 'Lumiframe【C:\app\a.jpg】'
 form=$(lf_do wait-window TForm1 --visible)
-lock_ini
+lf_lock_ini
 lf_do tray rdown
 lf_do choose "画像登録"
 lf_do file-dialog 'C:\app\b.jpg'
@@ -72,10 +36,10 @@ lf_do answer ok --caption Lumiframe
 lf_expect_eq "$(lf_do tray-icon)" present "tray icon after the failed close"
 lf_expect_eq "$(lf_info "$form" visible)" 1 "main window after the failed close"
 lf_not_running && lf_fail "the program ended after the failed close"
-ini_unchanged || lf_fail "the settings file changed"
+lf_ini_unchanged || lf_fail "the settings file changed"
 cmp -s "$csv" "$LF_DIR/csv.before" || lf_fail "the list file was written after the settings write failed"
 
-unlock_ini
+lf_unlock_ini
 lf_do tray rdown
 lf_do choose "終了"
 lf_do wait-tray absent "$form"

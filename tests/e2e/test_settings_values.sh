@@ -9,104 +9,49 @@ ini=$LF_APP/Lumiframe.ini
 wallpaper=$WINEPREFIX/drive_c/windows/LFWallpaper.bmp
 for p in a b c; do convert -size 80x60 xc:gray "$LF_APP/$p.jpg" || lf_fail "cannot make a photo"; done
 
-# Writes the [option] section (keys in the order the program writes them) and starts; waits for the
-# first step's tip, then for the main window it re-created on the way.
+# Writes the [option] section from the key=value arguments and starts; waits for the first step's
+# tip, then for the main window it re-created on the way.
 start_with() {
-  local option=$1 tip=$2
+  local tip=$1
+  shift
   rm -f "$ini" "$wallpaper"
-  printf '[option]\n%s\n' "$option" | lf_ini
+  lf_option "$@" | lf_ini
   lf_start
   lf_do wait-tip "Lumiframe【$tip】"
   form=$(lf_do wait-window TForm1)
 }
 
-# "終了", then the [option] section as written must be the expected one.
+# "終了", then the [option] section as written must be the one of the key=value arguments.
 exit_and_expect() {
-  local what=$1 option=$2
+  local what=$1
+  shift
   lf_do tray rdown
   lf_do choose "終了"
   lf_poll "the program to end" lf_not_running
   lf_expect_eq "$(lf_wait_exit)" 0 "$what: exit code"
-  lf_expect_eq "$(lf_read_cp932 "$ini" | sed -n '/^\[option\]/,/^\[/{/^\[/d;p}')" "$option" \
-    "$what: [option] written"
+  lf_expect_eq "$(lf_written_section option)" "$(lf_option "$@")" "$what: [option] written"
 }
 
 # The long interval keeps "Last" where the first step put it.
 lf_csv 'C:\app\a.jpg' 'C:\app\b.jpg' 'C:\app\c.jpg'
-start_with "Last=1
-int=600000
-alp=255
-pos=tate
-mode=A
-Bord=true
-Top=
-mini=" 'C:\app\b.jpg'
+start_with 'C:\app\b.jpg' Last=1 int=600000 Bord=true
 lf_do wait-window "$form" --visible >/dev/null
 style=$(lf_info "$form" style)
 ((style & 0x00C00000)) && lf_fail "\"Bord\" \"true\" left the frame on (style $style)"
-exit_and_expect "Last 1, Bord true" "Last=1
-int=600000
-alp=255
-pos=tate
-mode=A
-Bord=
-Top=
-mini="
+exit_and_expect "Last 1, Bord true" Last=1 int=600000 Bord=
 
-start_with "Last=3
-int=600000
-alp=255
-pos=tate
-mode=a
-Bord=True
-Top=
-mini=" 'C:\app\a.jpg'
+start_with 'C:\app\a.jpg' Last=3 int=600000 mode=a
 lf_do wait-window "$form" --hidden >/dev/null
 [[ -s $wallpaper ]] || lf_fail "\"mode\" \"a\" wrote no wallpaper"
-exit_and_expect "Last 3, mode a" "Last=0
-int=600000
-alp=255
-pos=tate
-mode=B
-Bord=True
-Top=
-mini="
+exit_and_expect "Last 3, mode a" Last=0 int=600000 mode=B
 
-start_with "Last=-7
-int=600000
-alp=255
-pos=tate
-mode=A
-Bord=True
-Top=
-mini=" 'C:\app\a.jpg'
-exit_and_expect "Last -7" "Last=0
-int=600000
-alp=255
-pos=tate
-mode=A
-Bord=True
-Top=
-mini="
+start_with 'C:\app\a.jpg' Last=-7 int=600000
+exit_and_expect "Last -7" Last=0 int=600000
 
 # One photo: however many steps run, "Last" stays 0.
 lf_csv 'C:\app\a.jpg'
 for int in '$2710' 0x2710 12a ''; do
-  start_with "Last=1
-int=$int
-alp=255
-pos=tate
-mode=A
-Bord=True
-Top=
-mini=" 'C:\app\a.jpg'
-  exit_and_expect "int \"$int\"" "Last=0
-int=10000
-alp=255
-pos=tate
-mode=A
-Bord=True
-Top=
-mini="
+  start_with 'C:\app\a.jpg' Last=1 int="$int"
+  exit_and_expect "int \"$int\"" Last=0 int=10000
 done
 lf_pass
