@@ -1,6 +1,7 @@
 #include "core/messages.h"
 
 #include "core/cp932.h"
+#include "version.h"
 
 #include <new>
 
@@ -28,9 +29,9 @@ std::string ErrorMessageOf(const std::exception& error) {
 }
 
 std::string VersionBoxText(const std::string& homepage) {
-    return "『Lumiframe ver 1.3.1』\r\n"
+    return "『" LF_PRODUCT_NAME " ver " LF_VERSION_TEXT "』\r\n"
            "\r\n"
-           "Copyright (C) 2026 Lumiframe developers. All rights reserved.\r\n"
+           LF_LEGAL_COPYRIGHT ". All rights reserved.\r\n"
            "\r\n"
            "操作方法は作者ホームページ[" + homepage + "]にて公開中です。\r\n"
            " 作者ホームページに移動しますか？";
