@@ -57,6 +57,7 @@ LF_PASSED=
 
 lf_cleanup() {
   local rc=$?
+  [[ ${LF_INI_LOCK:-} == chattr ]] && chattr -i "$LF_APP/${LF_EXE%.exe}.ini" 2>/dev/null
   if [[ -z $LF_PASSED ]]; then
     [[ -n ${DISPLAY:-} && -n $LF_XVFB_PID ]] && lf_screenshot failure >/dev/null 2>&1
     [[ $rc -eq 0 ]] && rc=1
@@ -103,6 +104,8 @@ lf_setup() {
   [[ -f $LF_BUILD/driver.exe && -f $LF_BUILD/probe.dll ]] || lf_fail "driver.exe or probe.dll missing"
   lf_template
   LF_DIR=$LF_WORK/$LF_NAME
+  # A settings file left immutable by an aborted run (lf_lock_ini) would keep the folder.
+  chattr -i "$LF_DIR/prefix/drive_c/app/${LF_EXE%.exe}.ini" 2>/dev/null
   rm -rf "$LF_DIR"
   mkdir -p "$LF_DIR"
   trap lf_cleanup EXIT
@@ -177,6 +180,7 @@ lf_unlock_ini() {
   else
     rmdir "$ini" && mv "$LF_DIR/ini.saved" "$ini"
   fi || lf_fail "cannot unlock the settings file"
+  LF_INI_LOCK=
 }
 lf_ini_unchanged() {
   local ini=$LF_APP/${LF_EXE%.exe}.ini

@@ -4,12 +4,9 @@
 # other. A settings file held by another program at start reads as the defaults, and neither the
 # end of the session nor "終了" writes those over it.
 source "$(dirname "$0")/lib.sh"
-# An immutable file left by an aborted run would keep lf_setup from clearing the folder.
-chattr -i "$LF_WORK/$LF_NAME/prefix/drive_c/app/Lumiframe.ini" 2>/dev/null
 lf_setup
 ini=$LF_APP/Lumiframe.ini
 csv=$LF_APP/Lumiframe.csv
-trap 'rc=$?; chattr -i "$ini" 2>/dev/null; (exit $rc); lf_cleanup' EXIT
 for p in a b c; do convert -size 80x60 xc:gray "$LF_APP/$p.jpg" || lf_fail "cannot make a photo"; done
 lf_csv 'C:\app\a.jpg'
 lf_option int=600000 Bord= | lf_ini

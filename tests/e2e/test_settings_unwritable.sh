@@ -3,12 +3,9 @@
 # the tray with its state, and neither file on disk changes (a photo registered meanwhile is not
 # lost either). Once the file can be written again, "終了" writes both and ends the program.
 source "$(dirname "$0")/lib.sh"
-# An immutable file left by an aborted run would keep lf_setup from clearing the folder.
-chattr -i "$LF_WORK/$LF_NAME/prefix/drive_c/app/Lumiframe.ini" 2>/dev/null
 lf_setup
 ini=$LF_APP/Lumiframe.ini
 csv=$LF_APP/Lumiframe.csv
-trap 'rc=$?; chattr -i "$ini" 2>/dev/null; (exit $rc); lf_cleanup' EXIT
 
 for p in a b; do convert -size 80x60 xc:gray "$LF_APP/$p.jpg" || lf_fail "cannot make a photo"; done
 lf_csv 'C:\app\a.jpg'
