@@ -175,7 +175,7 @@ void TForm1::SettingsPhase() {
     // must not be written over it at the close.
     settingsUnread_ = ProbeRead(IniPath()) == ReadAccess::Blocked;
     TIniFile ini(IniPath());
-    MainSettings s = ReadMainSettings(ini);
+    Settings s = ReadMainSettings(ini);
     SetTop(s.top);
     SetLeft(s.left);
     SetClientWidth(s.clientWidth);
@@ -186,9 +186,11 @@ void TForm1::SettingsPhase() {
     SizePolicy = s.pos;
     if (s.modeA) modeA.SetChecked(true);
     else modeB.SetChecked(true);
-    if (s.border) N4.SetChecked(false);
-    if (s.topMost) N3.SetChecked(false);
-    if (s.hideOnClick) N14.SetChecked(true);
+    // The two marks start opposite to the stored states: the clicks below
+    // turn them over as they apply the frame and the stacking.
+    N4.SetChecked(s.borderMark);
+    N3.SetChecked(s.topMostMark);
+    N14.SetChecked(s.hideOnClick);
     N4Click();
     N3Click();
     // The frame keeps the outer size, which took the stored client size
@@ -222,20 +224,17 @@ void TForm1::FormClose(TCloseAction&) {
 void TForm1::SettingsWrite() {
     if (settingsUnread_) return;
     TIniFile ini(IniPath());
-    MainSettings s{Top(),        Left(),        ClientWidth(),      ClientHeight(),
-                   CurrentIndex, CurrentOpacity(), SlideInterval,  SizePolicy,
-                   modeA.Checked(), N4.Checked(), N3.Checked(),   N14.Checked()};
+    Settings s{Top(),         Left(),           ClientWidth(),   ClientHeight(),
+               CurrentIndex,  CurrentOpacity(), SlideInterval,   SizePolicy,
+               modeA.Checked(), N4.Checked(),   N3.Checked(),    N14.Checked(),
+               std::nullopt};
     // Before the options window exists (a close during a start-up box) its
     // keys are left as they are.
-    OptionWindowPlacement placement{};
-    const OptionWindowPlacement* where = nullptr;
-    if (option) {
-        // Its size is stored in layout units, so it opens right at any DPI.
-        placement = {option->Top(), option->Left(), option->PixelsToLayout(option->Width()),
-                     option->PixelsToLayout(option->Height())};
-        where = &placement;
-    }
-    WriteSettings(ini, s, where);
+    // Its size is stored in layout units, so it opens right at any DPI.
+    if (option)
+        s.optionWindow = {option->Top(), option->Left(), option->PixelsToLayout(option->Width()),
+                          option->PixelsToLayout(option->Height())};
+    WriteSettings(ini, s);
 }
 
 void TForm1::ListWrite() {
@@ -351,7 +350,7 @@ void TForm1::Timer1Timer() try {
             jpeg.LoadFromFile(path);
             ClientSize fit = FitClient(SizePolicy, jpeg.Width(), jpeg.Height(),
                                        {ClientWidth(), ClientHeight()});
-            if (SizePolicy == "tate") SetClientWidth(fit.width);
+            if (KeepsHeight(SizePolicy)) SetClientWidth(fit.width);
             else SetClientHeight(fit.height);
             if (Photo.Visible()) ListViewClick();
             Image1.SetPicture(jpeg.Picture());

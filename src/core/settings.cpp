@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "core/error.h"
-
 namespace lf {
 
 namespace {
@@ -76,96 +74,51 @@ void WriteSwitch(IniStore& store, const std::string& section, const std::string&
     store.WriteString(section, key, on ? "True" : "");
 }
 
-const SettingKey& KeyOf(SettingId id) {
-    for (const SettingKey& k : kSettingKeys) {
-        if (k.id == id) return k;
-    }
-    Raise(Format("unknown setting %d", static_cast<int>(id)));
+namespace binding {
+
+void ReadLast(IniStore& store, const SettingKey& k, Settings& s) {
+    int last = ReadInteger(store, k.section, k.key, k.intDefault);
+    // Checked before subtracting, so that INT_MIN cannot overflow.
+    s.currentIndex = last < 0 ? -1 : last - 1;
 }
+
+void WriteLast(IniStore& store, const SettingKey& k, const Settings& s) {
+    WriteInteger(store, k.section, k.key, s.currentIndex);
+}
+
+void ReadMode(IniStore& store, const SettingKey& k, Settings& s) {
+    s.modeA = store.ReadString(k.section, k.key, k.textDefault) == "A";
+}
+
+void WriteMode(IniStore& store, const SettingKey& k, const Settings& s) {
+    store.WriteString(k.section, k.key, s.modeA ? "A" : "B");
+}
+
+}  // namespace binding
 
 namespace {
 
-bool IsOptionWinKey(SettingId id) {
-    return id == SettingId::OptionWinTop || id == SettingId::OptionWinLeft ||
-           id == SettingId::OptionWinWidth || id == SettingId::OptionWinHeight;
-}
-
-int ReadIntKey(IniStore& store, const SettingKey& k) {
-    return ReadInteger(store, k.section, k.key, k.intDefault);
-}
-
-std::string ReadTextKey(IniStore& store, const SettingKey& k) {
-    return store.ReadString(k.section, k.key, k.textDefault);
+void ReadForm(IniStore& store, SettingForm form, Settings& s) {
+    for (const SettingKey& k : kSettingKeys)
+        if (k.form == form) k.bind.read(store, k, s);
 }
 
 }  // namespace
 
-MainSettings ReadMainSettings(IniStore& store) {
-    MainSettings s{};
-    for (const SettingKey& k : kSettingKeys) {
-        switch (k.id) {
-            case SettingId::WindowTop: s.top = ReadIntKey(store, k); break;
-            case SettingId::WindowLeft: s.left = ReadIntKey(store, k); break;
-            case SettingId::WindowWidth: s.clientWidth = ReadIntKey(store, k); break;
-            case SettingId::WindowHeight: s.clientHeight = ReadIntKey(store, k); break;
-            case SettingId::Last: {
-                int last = ReadIntKey(store, k);
-                // Checked before subtracting, so that INT_MIN cannot overflow.
-                s.currentIndex = last < 0 ? -1 : last - 1;
-                break;
-            }
-            case SettingId::Alp: s.alp = ReadIntKey(store, k); break;
-            case SettingId::Interval: s.interval = ReadIntKey(store, k); break;
-            case SettingId::Pos: s.pos = ReadTextKey(store, k); break;
-            case SettingId::Mode: s.modeA = ReadTextKey(store, k) == "A"; break;
-            case SettingId::Bord: s.border = ReadSwitch(store, k.section, k.key, k.textDefault); break;
-            case SettingId::TopMost: s.topMost = ReadSwitch(store, k.section, k.key, k.textDefault); break;
-            case SettingId::Mini: s.hideOnClick = ReadSwitch(store, k.section, k.key, k.textDefault); break;
-            default: break;  // the options window reads its own keys
-        }
-    }
+Settings ReadMainSettings(IniStore& store) {
+    Settings s{};
+    ReadForm(store, SettingForm::Main, s);
     return s;
 }
 
 OptionWindowPlacement ReadOptionWindowPlacement(IniStore& store) {
-    OptionWindowPlacement p{};
-    for (const SettingKey& k : kSettingKeys) {
-        switch (k.id) {
-            case SettingId::OptionWinTop: p.top = ReadIntKey(store, k); break;
-            case SettingId::OptionWinLeft: p.left = ReadIntKey(store, k); break;
-            case SettingId::OptionWinWidth: p.width = ReadIntKey(store, k); break;
-            case SettingId::OptionWinHeight: p.height = ReadIntKey(store, k); break;
-            default: break;
-        }
-    }
-    return p;
+    Settings s{};
+    ReadForm(store, SettingForm::Options, s);
+    return s.optionWindow.value_or(OptionWindowPlacement{});
 }
 
-void WriteSettings(IniStore& store, const MainSettings& main,
-                   const OptionWindowPlacement* optionWindow) {
-    for (SettingId id : kWriteOrder) {
-        if (IsOptionWinKey(id) && optionWindow == nullptr) continue;
-        const SettingKey& k = KeyOf(id);
-        switch (id) {
-            case SettingId::WindowTop: WriteInteger(store, k.section, k.key, main.top); break;
-            case SettingId::WindowLeft: WriteInteger(store, k.section, k.key, main.left); break;
-            case SettingId::WindowWidth: WriteInteger(store, k.section, k.key, main.clientWidth); break;
-            case SettingId::WindowHeight: WriteInteger(store, k.section, k.key, main.clientHeight); break;
-            case SettingId::OptionWinTop: WriteInteger(store, k.section, k.key, optionWindow->top); break;
-            case SettingId::OptionWinLeft: WriteInteger(store, k.section, k.key, optionWindow->left); break;
-            case SettingId::OptionWinWidth: WriteInteger(store, k.section, k.key, optionWindow->width); break;
-            case SettingId::OptionWinHeight: WriteInteger(store, k.section, k.key, optionWindow->height); break;
-            // "Last" stores the index as it is; the read subtracts one again.
-            case SettingId::Last: WriteInteger(store, k.section, k.key, main.currentIndex); break;
-            case SettingId::Alp: WriteInteger(store, k.section, k.key, main.alp); break;
-            case SettingId::Interval: WriteInteger(store, k.section, k.key, main.interval); break;
-            case SettingId::Pos: store.WriteString(k.section, k.key, main.pos); break;
-            case SettingId::Mode: store.WriteString(k.section, k.key, main.modeA ? "A" : "B"); break;
-            case SettingId::Bord: WriteSwitch(store, k.section, k.key, main.border); break;
-            case SettingId::TopMost: WriteSwitch(store, k.section, k.key, main.topMost); break;
-            case SettingId::Mini: WriteSwitch(store, k.section, k.key, main.hideOnClick); break;
-        }
-    }
+void WriteSettings(IniStore& store, const Settings& s) {
+    for (std::size_t i : kWriteOrder) kSettingKeys[i].bind.write(store, kSettingKeys[i], s);
 }
 
 }  // namespace lf

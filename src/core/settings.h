@@ -1,8 +1,13 @@
 #pragma once
 // The settings file: how its keys map onto the program's state, and the order
 // in which they are read and written. The file itself is behind IniStore.
+#include <array>
 #include <cstddef>
+#include <iterator>
+#include <optional>
 #include <string>
+
+#include "core/slideshow.h"
 
 namespace lf {
 
@@ -32,82 +37,182 @@ bool ReadSwitch(IniStore& store, const std::string& section, const std::string& 
                 const std::string& def);
 void WriteSwitch(IniStore& store, const std::string& section, const std::string& key, bool on);
 
-enum class SettingId {
-    WindowTop, WindowLeft, WindowWidth, WindowHeight,
-    OptionWinTop, OptionWinLeft, OptionWinWidth, OptionWinHeight,
-    Last, Alp, Interval, Pos, Mode, Bord, TopMost, Mini,
-};
-
-enum class SettingType { Integer, String, Switch };
-
-struct SettingKey {
-    SettingId id;
-    const char* section;
-    const char* key;
-    SettingType type;
-    int intDefault;           // Integer keys
-    const char* textDefault;  // String and Switch keys
-};
-
-// Every key of the file, in the order it is read (main window, then the
-// options window's placement). Reading and writing both go through it.
-inline constexpr SettingKey kSettingKeys[] = {
-    {SettingId::WindowTop, "window", "T", SettingType::Integer, 50, nullptr},
-    {SettingId::WindowLeft, "window", "L", SettingType::Integer, 50, nullptr},
-    {SettingId::WindowWidth, "window", "W", SettingType::Integer, 300, nullptr},
-    {SettingId::WindowHeight, "window", "H", SettingType::Integer, 200, nullptr},
-    {SettingId::Last, "option", "Last", SettingType::Integer, 1, nullptr},
-    {SettingId::Alp, "option", "alp", SettingType::Integer, 255, nullptr},
-    {SettingId::Interval, "option", "int", SettingType::Integer, 10000, nullptr},
-    {SettingId::Pos, "option", "pos", SettingType::String, 0, "tate"},
-    {SettingId::Mode, "option", "mode", SettingType::String, 0, "A"},
-    {SettingId::Bord, "option", "Bord", SettingType::Switch, 0, "True"},
-    {SettingId::TopMost, "option", "Top", SettingType::Switch, 0, "False"},
-    {SettingId::Mini, "option", "mini", SettingType::Switch, 0, ""},
-    {SettingId::OptionWinTop, "optionWin", "T", SettingType::Integer, 200, nullptr},
-    {SettingId::OptionWinLeft, "optionWin", "L", SettingType::Integer, 200, nullptr},
-    {SettingId::OptionWinWidth, "optionWin", "W", SettingType::Integer, 400, nullptr},
-    {SettingId::OptionWinHeight, "optionWin", "H", SettingType::Integer, 220, nullptr},
-};
-
-// The order of the settings write; a file written from scratch lists its
-// sections and keys in this order.
-inline constexpr SettingId kWriteOrder[] = {
-    SettingId::WindowHeight, SettingId::WindowWidth, SettingId::WindowTop, SettingId::WindowLeft,
-    SettingId::OptionWinHeight, SettingId::OptionWinWidth, SettingId::OptionWinTop,
-    SettingId::OptionWinLeft,
-    SettingId::Last, SettingId::Interval, SettingId::Alp, SettingId::Pos, SettingId::Mode,
-    SettingId::Bord, SettingId::TopMost, SettingId::Mini,
-};
-
-const SettingKey& KeyOf(SettingId id);
-
-// What the settings phase takes from the file. border, topMost and hideOnClick
-// are the stored states; alp is the stored value before the opacity rule.
-struct MainSettings {
-    int top, left, clientWidth, clientHeight;
-    int currentIndex;  // stored "Last" - 1, never below -1
-    int alp;
-    int interval;
-    std::string pos;
-    bool modeA;
-    bool border;
-    bool topMost;
-    bool hideOnClick;
-};
-
-MainSettings ReadMainSettings(IniStore& store);
-
+// The options window's placement; the size is in layout units, so that it
+// opens right at any DPI (its form scales it when applied, and back when
+// written).
 struct OptionWindowPlacement {
     int top, left, width, height;
 };
 
+// What the settings file holds: the fields the rows of kSettingKeys bind.
+struct Settings {
+    // The main window's, taken by its settings phase.
+    int top, left, clientWidth, clientHeight;
+    int currentIndex;  // stored "Last" - 1, never below -1; written as it is
+    int alp;           // the stored value; the form applies the opacity rule
+    int interval;
+    std::string pos;
+    bool modeA;        // stored as "A" (any other text is wallpaper mode) or "B"
+    // The marks of "ボーダーを表示" and "最前面表示": read as the opposite of the
+    // stored state, because the start applies each by one click on its item,
+    // which turns the mark over; written as the marks are.
+    bool borderMark;
+    bool topMostMark;
+    bool hideOnClick;
+    // Read by the options window's own form; empty while that window does
+    // not exist yet, and then its keys are not written.
+    std::optional<OptionWindowPlacement> optionWindow;
+};
+
+struct SettingKey;
+
+// How a key moves between the file and its field.
+struct SettingBinding {
+    void (*read)(IniStore& store, const SettingKey& key, Settings& into);
+    void (*write)(IniStore& store, const SettingKey& key, const Settings& from);
+};
+
+// Which form reads a key at its start.
+enum class SettingForm { Main, Options };
+
+struct SettingKey {
+    const char* section;
+    const char* key;
+    int intDefault;           // keys stored as numbers
+    const char* textDefault;  // keys stored as text or as switches
+    SettingForm form;
+    int writeRank;            // place in the settings write
+    SettingBinding bind;
+};
+
+namespace binding {
+
+template <int Settings::*Field>
+void ReadNumber(IniStore& store, const SettingKey& k, Settings& s) {
+    s.*Field = ReadInteger(store, k.section, k.key, k.intDefault);
+}
+template <int Settings::*Field>
+void WriteNumber(IniStore& store, const SettingKey& k, const Settings& s) {
+    WriteInteger(store, k.section, k.key, s.*Field);
+}
+template <std::string Settings::*Field>
+void ReadText(IniStore& store, const SettingKey& k, Settings& s) {
+    s.*Field = store.ReadString(k.section, k.key, k.textDefault);
+}
+template <std::string Settings::*Field>
+void WriteText(IniStore& store, const SettingKey& k, const Settings& s) {
+    store.WriteString(k.section, k.key, s.*Field);
+}
+template <bool Settings::*Field>
+void ReadOn(IniStore& store, const SettingKey& k, Settings& s) {
+    s.*Field = ReadSwitch(store, k.section, k.key, k.textDefault);
+}
+template <bool Settings::*Field>
+void ReadOnInverted(IniStore& store, const SettingKey& k, Settings& s) {
+    s.*Field = !ReadSwitch(store, k.section, k.key, k.textDefault);
+}
+template <bool Settings::*Field>
+void WriteOn(IniStore& store, const SettingKey& k, const Settings& s) {
+    WriteSwitch(store, k.section, k.key, s.*Field);
+}
+template <int OptionWindowPlacement::*Field>
+void ReadOptionWin(IniStore& store, const SettingKey& k, Settings& s) {
+    if (!s.optionWindow) s.optionWindow.emplace();
+    (*s.optionWindow).*Field = ReadInteger(store, k.section, k.key, k.intDefault);
+}
+template <int OptionWindowPlacement::*Field>
+void WriteOptionWin(IniStore& store, const SettingKey& k, const Settings& s) {
+    if (s.optionWindow) WriteInteger(store, k.section, k.key, (*s.optionWindow).*Field);
+}
+
+// "Last" reads as the index before the one to show, and stores the index shown.
+void ReadLast(IniStore& store, const SettingKey& k, Settings& s);
+void WriteLast(IniStore& store, const SettingKey& k, const Settings& s);
+// "mode" is window mode exactly when it reads "A"; it stores "A" or "B".
+void ReadMode(IniStore& store, const SettingKey& k, Settings& s);
+void WriteMode(IniStore& store, const SettingKey& k, const Settings& s);
+
+template <int Settings::*Field>
+constexpr SettingBinding Number() { return {ReadNumber<Field>, WriteNumber<Field>}; }
+template <std::string Settings::*Field>
+constexpr SettingBinding Text() { return {ReadText<Field>, WriteText<Field>}; }
+template <bool Settings::*Field>
+constexpr SettingBinding Switch() { return {ReadOn<Field>, WriteOn<Field>}; }
+template <bool Settings::*Field>
+constexpr SettingBinding InvertedMark() { return {ReadOnInverted<Field>, WriteOn<Field>}; }
+template <int OptionWindowPlacement::*Field>
+constexpr SettingBinding OptionWin() { return {ReadOptionWin<Field>, WriteOptionWin<Field>}; }
+constexpr SettingBinding kLast{ReadLast, WriteLast};
+constexpr SettingBinding kMode{ReadMode, WriteMode};
+
+}  // namespace binding
+
+// Every key of the file, in the order it is read (main window, then the
+// options window's placement). A new key is one row here and its field in
+// Settings; writeRank places it in the settings write.
+inline constexpr SettingKey kSettingKeys[] = {
+    {"window", "T", 50, nullptr, SettingForm::Main, 2, binding::Number<&Settings::top>()},
+    {"window", "L", 50, nullptr, SettingForm::Main, 3, binding::Number<&Settings::left>()},
+    {"window", "W", 300, nullptr, SettingForm::Main, 1, binding::Number<&Settings::clientWidth>()},
+    {"window", "H", 200, nullptr, SettingForm::Main, 0, binding::Number<&Settings::clientHeight>()},
+    {"option", "Last", 1, nullptr, SettingForm::Main, 8, binding::kLast},
+    {"option", "alp", 255, nullptr, SettingForm::Main, 10, binding::Number<&Settings::alp>()},
+    {"option", "int", 10000, nullptr, SettingForm::Main, 9, binding::Number<&Settings::interval>()},
+    {"option", "pos", 0, kKeepHeight, SettingForm::Main, 11, binding::Text<&Settings::pos>()},
+    {"option", "mode", 0, "A", SettingForm::Main, 12, binding::kMode},
+    {"option", "Bord", 0, "True", SettingForm::Main, 13,
+     binding::InvertedMark<&Settings::borderMark>()},
+    {"option", "Top", 0, "False", SettingForm::Main, 14,
+     binding::InvertedMark<&Settings::topMostMark>()},
+    {"option", "mini", 0, "", SettingForm::Main, 15, binding::Switch<&Settings::hideOnClick>()},
+    {"optionWin", "T", 200, nullptr, SettingForm::Options, 6,
+     binding::OptionWin<&OptionWindowPlacement::top>()},
+    {"optionWin", "L", 200, nullptr, SettingForm::Options, 7,
+     binding::OptionWin<&OptionWindowPlacement::left>()},
+    {"optionWin", "W", 400, nullptr, SettingForm::Options, 5,
+     binding::OptionWin<&OptionWindowPlacement::width>()},
+    {"optionWin", "H", 220, nullptr, SettingForm::Options, 4,
+     binding::OptionWin<&OptionWindowPlacement::height>()},
+};
+
+inline constexpr std::size_t kSettingCount = std::size(kSettingKeys);
+
+namespace binding {
+
+constexpr bool EveryRankOnce() {
+    std::array<bool, kSettingCount> seen{};
+    for (const SettingKey& k : kSettingKeys) {
+        auto rank = static_cast<std::size_t>(k.writeRank);
+        if (k.writeRank < 0 || rank >= kSettingCount || seen[rank]) return false;
+        seen[rank] = true;
+    }
+    return true;
+}
+static_assert(EveryRankOnce(), "each writeRank from 0 to the number of keys - 1, once");
+
+constexpr std::array<std::size_t, kSettingCount> WriteOrderOf() {
+    std::array<std::size_t, kSettingCount> order{};
+    for (std::size_t i = 0; i < kSettingCount; ++i)
+        order[static_cast<std::size_t>(kSettingKeys[i].writeRank)] = i;
+    return order;
+}
+
+}  // namespace binding
+
+// The order of the settings write, as indices into kSettingKeys: "H", "W",
+// "T", "L" of both windows, then the options. A file written from scratch
+// lists its sections and keys in this order.
+inline constexpr std::array<std::size_t, kSettingCount> kWriteOrder = binding::WriteOrderOf();
+
+// The main window's keys; optionWindow stays empty.
+Settings ReadMainSettings(IniStore& store);
+
+// The options window's keys.
 OptionWindowPlacement ReadOptionWindowPlacement(IniStore& store);
 
-// Writes every key in kWriteOrder. optionWindow is null while the options
-// window does not exist yet; its keys are then left out. A failing write
-// throws and leaves the later keys unwritten.
-void WriteSettings(IniStore& store, const MainSettings& main,
-                   const OptionWindowPlacement* optionWindow);
+// Writes every key in kWriteOrder, those of the options window only when
+// s.optionWindow holds a placement. A failing write throws and leaves the
+// later keys unwritten.
+void WriteSettings(IniStore& store, const Settings& s);
 
 }  // namespace lf

@@ -36,9 +36,11 @@ int TruncToInt(double x) {
 
 }  // namespace
 
+bool KeepsHeight(const std::string& sizePolicy) { return sizePolicy == kKeepHeight; }
+
 ClientSize FitClient(const std::string& sizePolicy, int photoWidth, int photoHeight,
                      ClientSize client) {
-    if (sizePolicy == "tate") {
+    if (KeepsHeight(sizePolicy)) {
         client.width = MulDiv32(photoWidth, client.height, photoHeight);
     } else {
         client.height = MulDiv32(photoHeight, client.width, photoWidth);

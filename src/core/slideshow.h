@@ -14,8 +14,15 @@ struct ClientSize {
     int height;
 };
 
-// The fitted client size. "tate" (exact bytes) keeps the height, anything else
-// keeps the width. Throws lf::Error("ゼロによる除算") when the divisor is 0.
+// The side the window keeps when it is fitted to a photo, as the settings
+// file stores it: the height for "tate" (exact bytes), the width for "yoko"
+// and for any other text.
+inline constexpr char kKeepHeight[] = "tate";
+inline constexpr char kKeepWidth[] = "yoko";
+bool KeepsHeight(const std::string& sizePolicy);
+
+// The fitted client size, keeping the side the policy names. Throws
+// lf::Error("ゼロによる除算") when the divisor is 0.
 ClientSize FitClient(const std::string& sizePolicy, int photoWidth, int photoHeight,
                      ClientSize client);
 

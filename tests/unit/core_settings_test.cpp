@@ -65,16 +65,18 @@ TEST(CoreSettings, TableHasEveryKeyOnceInBothOrders) {
     std::set<std::pair<std::string, std::string>> keys;
     for (const lf::SettingKey& k : lf::kSettingKeys) {
         EXPECT_TRUE(keys.insert({k.section, k.key}).second) << k.section << "/" << k.key;
-        EXPECT_EQ(&lf::KeyOf(k.id), &k);
+        EXPECT_NE(k.bind.read, nullptr) << k.section << "/" << k.key;
+        EXPECT_NE(k.bind.write, nullptr) << k.section << "/" << k.key;
     }
-    std::set<lf::SettingId> written(std::begin(lf::kWriteOrder), std::end(lf::kWriteOrder));
+    std::set<std::size_t> written(std::begin(lf::kWriteOrder), std::end(lf::kWriteOrder));
     EXPECT_EQ(written.size(), std::size(lf::kWriteOrder));
     EXPECT_EQ(written.size(), std::size(lf::kSettingKeys));
+    EXPECT_LT(*written.rbegin(), std::size(lf::kSettingKeys));
 }
 
 TEST(CoreSettings, ReadWithoutFileGivesFirstStartState) {
     FakeStore store;
-    lf::MainSettings s = lf::ReadMainSettings(store);
+    lf::Settings s = lf::ReadMainSettings(store);
     const std::vector<std::vector<std::string>> expectedReads = {
         {"window", "T", ""}, {"window", "L", ""}, {"window", "W", ""}, {"window", "H", ""},
         {"option", "Last", ""}, {"option", "alp", ""}, {"option", "int", ""},
@@ -91,9 +93,10 @@ TEST(CoreSettings, ReadWithoutFileGivesFirstStartState) {
     EXPECT_EQ(s.interval, 10000);
     EXPECT_EQ(s.pos, "tate");
     EXPECT_TRUE(s.modeA);
-    EXPECT_TRUE(s.border);
-    EXPECT_FALSE(s.topMost);
+    EXPECT_FALSE(s.borderMark);  // framed: the start's click turns the mark over
+    EXPECT_TRUE(s.topMostMark);  // not on top
     EXPECT_FALSE(s.hideOnClick);
+    EXPECT_FALSE(s.optionWindow);
 
     lf::OptionWindowPlacement p = lf::ReadOptionWindowPlacement(store);
     EXPECT_EQ(p.top, 200);
@@ -107,7 +110,7 @@ TEST(CoreSettings, ReadStoredValues) {
         const char* key;
         const char* value;
         int currentIndex, interval, alp;
-        bool modeA, border, topMost, hideOnClick;
+        bool modeA, border, topMost, hideOnClick;  // stored states
     };
     // Each row stores one "option" key; the rest keep their defaults.
     const Row rows[] = {
@@ -134,13 +137,13 @@ TEST(CoreSettings, ReadStoredValues) {
         SCOPED_TRACE(std::string(r.key) + "=" + r.value);
         FakeStore store;
         store.values[{"option", r.key}] = r.value;
-        lf::MainSettings s = lf::ReadMainSettings(store);
+        lf::Settings s = lf::ReadMainSettings(store);
         EXPECT_EQ(s.currentIndex, r.currentIndex);
         EXPECT_EQ(s.interval, r.interval);
         EXPECT_EQ(s.alp, r.alp);
         EXPECT_EQ(s.modeA, r.modeA);
-        EXPECT_EQ(s.border, r.border);
-        EXPECT_EQ(s.topMost, r.topMost);
+        EXPECT_EQ(s.borderMark, !r.border);
+        EXPECT_EQ(s.topMostMark, !r.topMost);
         EXPECT_EQ(s.hideOnClick, r.hideOnClick);
     }
 }
@@ -153,7 +156,7 @@ TEST(CoreSettings, ReadTakesPositionsAndPolicyAsStored) {
         {{"optionWin", "T"}, "1"}, {{"optionWin", "L"}, "2"},
         {{"optionWin", "W"}, "3"}, {{"optionWin", "H"}, "4x"},
     };
-    lf::MainSettings s = lf::ReadMainSettings(store);
+    lf::Settings s = lf::ReadMainSettings(store);
     EXPECT_EQ(s.top, -20);
     EXPECT_EQ(s.left, 16);
     EXPECT_EQ(s.clientWidth, 640);
@@ -168,13 +171,13 @@ TEST(CoreSettings, ReadTakesPositionsAndPolicyAsStored) {
 
 class CoreSettingsWrite : public ::testing::Test {
 protected:
-    lf::MainSettings main{10, 20, 640, 480, 4, 150, 20000, "yoko", false, true, false, true};
-    lf::OptionWindowPlacement option{200, 210, 400, 220};
+    lf::Settings main{10,   20,    640,  480,   4,    150, 20000,
+                      "yoko", false, true, false, true, lf::OptionWindowPlacement{200, 210, 400, 220}};
     FakeStore store;
 };
 
 TEST_F(CoreSettingsWrite, WritesEveryKeyInOrder) {
-    lf::WriteSettings(store, main, &option);
+    lf::WriteSettings(store, main);
     const std::vector<std::vector<std::string>> expected = {
         {"window", "H", "480"}, {"window", "W", "640"}, {"window", "T", "10"},
         {"window", "L", "20"},
@@ -188,8 +191,8 @@ TEST_F(CoreSettingsWrite, WritesEveryKeyInOrder) {
 }
 
 TEST_F(CoreSettingsWrite, NegativesAndOppositeSwitches) {
-    main = {-5, -6, 0, 0, -1, 255, -1, "tate", true, false, true, false};
-    lf::WriteSettings(store, main, &option);
+    main = {-5, -6, 0, 0, -1, 255, -1, "tate", true, false, true, false, main.optionWindow};
+    lf::WriteSettings(store, main);
     EXPECT_EQ(store.Get("window", "T"), "-5");
     EXPECT_EQ(store.Get("option", "Last"), "-1");
     EXPECT_EQ(store.Get("option", "int"), "-1");
@@ -200,7 +203,8 @@ TEST_F(CoreSettingsWrite, NegativesAndOppositeSwitches) {
 }
 
 TEST_F(CoreSettingsWrite, WithoutOptionsWindowSkipsItsKeys) {
-    lf::WriteSettings(store, main, nullptr);
+    main.optionWindow.reset();
+    lf::WriteSettings(store, main);
     ASSERT_EQ(store.writes.size(), 12u);
     for (const auto& w : store.writes) EXPECT_NE(w[0], "optionWin") << w[1];
     EXPECT_EQ(store.writes[4][1], "Last");
@@ -208,14 +212,14 @@ TEST_F(CoreSettingsWrite, WithoutOptionsWindowSkipsItsKeys) {
 
 TEST_F(CoreSettingsWrite, FailedWriteStopsAtThatKey) {
     store.failAt = {"option", "alp"};
-    EXPECT_THROW(lf::WriteSettings(store, main, &option), lf::Error);
+    EXPECT_THROW(lf::WriteSettings(store, main), lf::Error);
     ASSERT_EQ(store.writes.size(), 10u);
     EXPECT_EQ(store.writes.back(), (std::vector<std::string>{"option", "int", "20000"}));
 }
 
 TEST_F(CoreSettingsWrite, WrittenFileReadsBackTheSameState) {
-    lf::WriteSettings(store, main, &option);
-    lf::MainSettings s = lf::ReadMainSettings(store);
+    lf::WriteSettings(store, main);
+    lf::Settings s = lf::ReadMainSettings(store);
     EXPECT_EQ(s.top, main.top);
     EXPECT_EQ(s.left, main.left);
     EXPECT_EQ(s.clientWidth, main.clientWidth);
@@ -225,14 +229,15 @@ TEST_F(CoreSettingsWrite, WrittenFileReadsBackTheSameState) {
     EXPECT_EQ(s.interval, main.interval);
     EXPECT_EQ(s.pos, main.pos);
     EXPECT_EQ(s.modeA, main.modeA);
-    EXPECT_EQ(s.border, main.border);
-    EXPECT_EQ(s.topMost, main.topMost);
+    // The marks come back opposite; the start's clicks turn them back.
+    EXPECT_EQ(s.borderMark, !main.borderMark);
+    EXPECT_EQ(s.topMostMark, !main.topMostMark);
     EXPECT_EQ(s.hideOnClick, main.hideOnClick);
     lf::OptionWindowPlacement p = lf::ReadOptionWindowPlacement(store);
-    EXPECT_EQ(p.top, option.top);
-    EXPECT_EQ(p.left, option.left);
-    EXPECT_EQ(p.width, option.width);
-    EXPECT_EQ(p.height, option.height);
+    EXPECT_EQ(p.top, main.optionWindow->top);
+    EXPECT_EQ(p.left, main.optionWindow->left);
+    EXPECT_EQ(p.width, main.optionWindow->width);
+    EXPECT_EQ(p.height, main.optionWindow->height);
 }
 
 }  // namespace

@@ -43,6 +43,18 @@ TEST(CoreSlideshow, FitClient) {
     }
 }
 
+TEST(CoreSlideshow, KeepsHeightOnlyForTheExactBytes) {
+    struct Row { std::string policy; bool keepsHeight; };
+    const Row rows[] = {
+        {lf::kKeepHeight, true}, {lf::kKeepWidth, false}, {"Tate", false}, {"tate ", false},
+        {"tat", false}, {"", false}, {std::string("tate\0", 5), false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("\"" + r.policy + "\"");
+        EXPECT_EQ(lf::KeepsHeight(r.policy), r.keepsHeight);
+    }
+}
+
 TEST(CoreSlideshow, FitClientZeroDivisorThrows) {
     struct Row { const char* policy; int w, h; };
     const Row rows[] = {{"tate", 1600, 0}, {"yoko", 0, 1200}, {"tate", 0, 0}, {"yoko", 0, 0}};
