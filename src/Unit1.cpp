@@ -81,7 +81,7 @@ std::function<void(TCloseAction&)> TForm1::FindCloseHandler(const std::string& n
     return TForm::FindCloseHandler(name);
 }
 
-std::string TForm1::IniPath() const { return ChangeFileExt(Application->ExeName(), ".ini"); }
+std::string TForm1::IniPath() { return ChangeFileExt(Application->ExeName(), ".ini"); }
 std::string TForm1::ListPath() const { return ChangeFileExt(Application->ExeName(), ".csv"); }
 
 // ---- Native window and tray icon ----
@@ -468,6 +468,13 @@ void TForm1::N15Click() {
     option->TimerBar.SetPosition(SlideInterval);
     option->LabelInt.SetCaption(IntervalCaption(SlideInterval));
     option->Show();
-    if (SizePolicy == "tate") option->Postion1.SetChecked(true);
+    if (KeepsHeight(SizePolicy)) option->Postion1.SetChecked(true);
     else option->Postion2.SetChecked(true);
 }
+
+void TForm1::SetSlideInterval(int ms) {
+    Timer1.SetInterval(static_cast<unsigned>(ms));
+    SlideInterval = ms;
+}
+
+void TForm1::SetSizePolicy(const std::string& policy) { SizePolicy = policy; }

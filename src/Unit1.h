@@ -45,11 +45,13 @@ public:
     void ApplyOpacity(int value);
     int CurrentOpacity() const;
 
-    // State the options window writes into.
-    int CurrentIndex = 0;
-    lf::TrayIconRecord TrayIconData{};
-    int SlideInterval = 0;
-    std::string SizePolicy;
+    // What the options window changes: the pace of the slideshow and the
+    // side a photo's fit keeps.
+    void SetSlideInterval(int ms);
+    void SetSizePolicy(const std::string& policy);
+
+    // The settings file beside the exe; both forms read it.
+    static std::string IniPath();
 
 protected:
     void CreateWnd() override;
@@ -68,8 +70,13 @@ private:
     void RefreshTip();
     void ReloadTrayIcon();
     void RemoveNamedEntry(int index, const std::string& entry, bool wasInList);
-    std::string IniPath() const;
     std::string ListPath() const;
+
+    // The slideshow's state, read and written by this form alone.
+    int CurrentIndex = 0;
+    lf::TrayIconRecord TrayIconData{};
+    int SlideInterval = 0;
+    std::string SizePolicy;
 
     lf::UniqueIcon trayIcon_;  // the tray's own size of MAINICON
     bool stepRunning_ = false;

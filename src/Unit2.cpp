@@ -1,9 +1,9 @@
 #include "Unit2.h"
 
 #include "Unit1.h"
-#include "core/cp932.h"
 #include "core/interval_caption.h"
 #include "core/settings.h"
+#include "core/slideshow.h"
 #include "platform/IniFiles.h"
 
 using namespace lf;
@@ -34,7 +34,7 @@ TNotifyEvent Toption::FindHandler(const std::string& name) {
 }
 
 void Toption::FormCreate() {
-    TIniFile ini(ChangeFileExt(Application->ExeName(), ".ini"));
+    TIniFile ini(TForm1::IniPath());
     OptionWindowPlacement p = ReadOptionWindowPlacement(ini);
     SetTop(p.top);
     SetLeft(p.left);
@@ -46,10 +46,9 @@ void Toption::FormCreate() {
 void Toption::AlphaBarChange() { Form1->ApplyOpacity(AlphaBar.Position()); }
 
 void Toption::TimerBarChange() {
-    Form1->Timer1.SetInterval(static_cast<unsigned>(TimerBar.Position()));
-    Form1->SlideInterval = TimerBar.Position();
+    Form1->SetSlideInterval(TimerBar.Position());
     LabelInt.SetCaption(IntervalCaption(TimerBar.Position()));
 }
 
-void Toption::Postion1Click() { Form1->SizePolicy = "tate"; }
-void Toption::Postion2Click() { Form1->SizePolicy = "yoko"; }
+void Toption::Postion1Click() { Form1->SetSizePolicy(kKeepHeight); }
+void Toption::Postion2Click() { Form1->SetSizePolicy(kKeepWidth); }

@@ -1,6 +1,6 @@
 #pragma once
 // The options window: opacity, interval and the kept side. It holds no state
-// of its own; its handlers write into the main window.
+// of its own; its handlers hand each change to the main window.
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 
