@@ -98,7 +98,13 @@ TEST(CoreSettings, ReadWithoutFileGivesFirstStartState) {
     EXPECT_FALSE(s.hideOnClick);
     EXPECT_FALSE(s.optionWindow);
 
+    store.reads.clear();
     lf::OptionWindowPlacement p = lf::ReadOptionWindowPlacement(store);
+    const std::vector<std::vector<std::string>> expectedOptionReads = {
+        {"optionWin", "T", ""}, {"optionWin", "L", ""}, {"optionWin", "W", ""},
+        {"optionWin", "H", ""},
+    };
+    EXPECT_EQ(store.reads, expectedOptionReads);
     EXPECT_EQ(p.top, 200);
     EXPECT_EQ(p.left, 200);
     EXPECT_EQ(p.width, 400);
