@@ -12,12 +12,16 @@ namespace lf {
 
 namespace {
 
-// The error manager lives in the caller's frame, beside the decompressor it
-// serves, and outlives it: the cleanup after a longjmp still reads it.
+// The decompressor and its error manager live in the frame of a function that
+// does not call setjmp and are handed by pointer to one that does: what
+// libjpeg writes into them after setjmp (the settings, the message number)
+// is still defined after a longjmp, which a local of the function that
+// called setjmp would not be. The message number is read once the
+// decompressor is gone.
 struct ErrorTrap {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
-    volatile int sinkFailed;
+    bool sinkFailed;
 };
 
 void TrapExit(j_common_ptr cinfo) {
@@ -34,16 +38,18 @@ void InstallTrap(jpeg_decompress_struct* cinfo, ErrorTrap* trap) {
     trap->pub.error_exit = TrapExit;
     trap->pub.emit_message = IgnoreMessage;
     trap->pub.output_message = IgnoreOutput;
-    trap->sinkFailed = 0;
+    trap->sinkFailed = false;
 }
 
 [[noreturn]] void SinkFailed(jpeg_decompress_struct* cinfo) {
     ErrorTrap* trap = reinterpret_cast<ErrorTrap*>(cinfo->err);
-    trap->sinkFailed = 1;
+    trap->sinkFailed = true;
     std::longjmp(trap->jump, 1);
 }
 
 static_assert(kJpegTooManyScans == JERR_BAD_SCAN_SCRIPT, "the scan limit's message number");
+static_assert(kJpegNotJpeg == JERR_NO_SOI, "the message number of data that is no picture");
+static_assert(kJpegImageTooBig == JERR_IMAGE_TOO_BIG, "the pixel limit's message number");
 static_assert(kMaxPixelBytes <= 0x7FFFFFFF, "libjpeg takes the budget as a 32-bit long");
 
 // Charges each scan its blocks when it starts, before any of them is decoded.
@@ -96,120 +102,134 @@ JpegColor ColorOf(J_COLOR_SPACE space) {
     }
 }
 
+// The libjpeg calls of ReadJpegHeader. False when libjpeg stopped them; the
+// decompressor is released either way.
+bool ReadHeaderTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, const unsigned char* data,
+                       std::size_t size, JpegHeader* header) {
+    InstallTrap(cinfo, trap);
+    if (setjmp(trap->jump)) {
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    jpeg_create_decompress(cinfo);
+    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(cinfo, TRUE);
+    header->width = static_cast<int>(cinfo->image_width);
+    header->height = static_cast<int>(cinfo->image_height);
+    header->color = ColorOf(cinfo->jpeg_color_space);
+    jpeg_destroy_decompress(cinfo);
+    return true;
+}
+
+// The libjpeg calls of DecodeJpeg. False when libjpeg or a sink stopped
+// them; the decompressor is released either way.
+bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* guard,
+                   const unsigned char* data, std::size_t size, const JpegSink* sink) {
+    InstallTrap(cinfo, trap);
+    if (setjmp(trap->jump)) {
+        jpeg_destroy_decompress(cinfo);  // frees every pool allocation below
+        return false;
+    }
+    jpeg_create_decompress(cinfo);
+    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(cinfo, TRUE);
+
+    cinfo->scale_num = cinfo->scale_denom = 1;
+    cinfo->do_block_smoothing = TRUE;
+    cinfo->dct_method = JDCT_FLOAT;
+    int channels = 3;
+    bool cmyk = false;
+    switch (ColorOf(cinfo->jpeg_color_space)) {
+        case JpegColor::Gray:
+            channels = 1;
+            cinfo->out_color_space = JCS_GRAYSCALE;
+            cinfo->quantize_colors = TRUE;
+            cinfo->desired_number_of_colors = 236;
+            break;
+        case JpegColor::Cmyk:
+            cmyk = true;
+            cinfo->out_color_space = JCS_CMYK;
+            break;
+        default:
+            cinfo->out_color_space = JCS_EXT_BGR;
+            break;
+    }
+    jpeg_calc_output_dimensions(cinfo);
+    if (!PixelsWithinLimit(cinfo->output_width, cinfo->output_height, channels * 8))
+        ERREXIT1(cinfo, JERR_IMAGE_TOO_BIG, JPEG_MAX_DIMENSION);
+    // The pixels and libjpeg's memory share one budget, whichever sink takes
+    // the rows, so a photo that shows also saves. libjpeg enforces its part
+    // where it sizes the whole-image buffers (a progressive photo's
+    // coefficients); past it, it fails asking for backing store.
+    std::uint64_t pixels = BitmapStride(cinfo->output_width, channels * 8) * cinfo->output_height;
+    cinfo->mem->max_memory_to_use =
+        static_cast<long>(std::max<std::uint64_t>(kMaxPixelBytes - pixels, 1));
+    guard->pub.progress_monitor = GuardScans;
+    cinfo->progress = &guard->pub;
+
+    jpeg_start_decompress(cinfo);
+    JpegFrame frame;
+    frame.width = static_cast<int>(cinfo->output_width);
+    frame.height = static_cast<int>(cinfo->output_height);
+    frame.channels = channels;
+    frame.colors = channels == 1 ? cinfo->actual_number_of_colors : 0;
+    frame.grey = channels == 1 ? cinfo->colormap[0] : nullptr;
+    if (sink->begin(sink->context, &frame) != 0) SinkFailed(cinfo);
+
+    JDIMENSION height = cinfo->output_height;
+    JDIMENSION batch = sink->batchRows < 1 ? 1 : static_cast<JDIMENSION>(sink->batchRows);
+    if (batch > height) batch = height;
+    JSAMPARRAY dest = static_cast<JSAMPARRAY>(
+        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                   batch * sizeof(JSAMPROW)));
+    JSAMPARRAY scratch = dest;
+    if (cmyk)
+        scratch = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                              cinfo->output_width * 4, batch);
+
+    while (cinfo->output_scanline < height) {
+        JDIMENSION y0 = cinfo->output_scanline;
+        JDIMENSION count = height - y0 < batch ? height - y0 : batch;
+        unsigned char* first = nullptr;
+        std::ptrdiff_t step = 0;
+        if (sink->rows(sink->context, static_cast<int>(y0), static_cast<int>(count), &first,
+                       &step) != 0)
+            SinkFailed(cinfo);
+        for (JDIMENSION i = 0; i < count; ++i) dest[i] = first + std::ptrdiff_t(i) * step;
+
+        JDIMENSION got = 0;
+        while (got < count) {
+            JDIMENSION n = jpeg_read_scanlines(cinfo, scratch + got, count - got);
+            if (n == 0) break;  // cannot happen with an in-memory source
+            got += n;
+        }
+        if (cmyk)
+            for (JDIMENSION i = 0; i < got; ++i)
+                CmykToBgr(scratch[i], dest[i], cinfo->output_width, cinfo->saw_Adobe_marker);
+        if (sink->rowsDone(sink->context, static_cast<int>(y0), static_cast<int>(got)) != 0)
+            SinkFailed(cinfo);
+        if (got < count) break;
+    }
+    // Not jpeg_finish_decompress: nothing after the last row is needed, and
+    // damage there must not fail a photo already decoded.
+    jpeg_destroy_decompress(cinfo);
+    return true;
+}
+
 }  // namespace
 
 int ReadJpegHeader(const unsigned char* data, std::size_t size, JpegHeader* header) {
     jpeg_decompress_struct cinfo;
     ErrorTrap trap;
-    InstallTrap(&cinfo, &trap);
-    if (setjmp(trap.jump)) {
-        int code = trap.pub.msg_code;
-        jpeg_destroy_decompress(&cinfo);
-        return code;
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&cinfo, TRUE);
-    header->width = static_cast<int>(cinfo.image_width);
-    header->height = static_cast<int>(cinfo.image_height);
-    header->color = ColorOf(cinfo.jpeg_color_space);
-    jpeg_destroy_decompress(&cinfo);
-    return 0;
+    return ReadHeaderTrapped(&cinfo, &trap, data, size, header) ? 0 : trap.pub.msg_code;
 }
 
 int DecodeJpeg(const unsigned char* data, std::size_t size, const JpegSink* sink) {
     jpeg_decompress_struct cinfo;
     ErrorTrap trap;
     ScanGuard guard{};
-    InstallTrap(&cinfo, &trap);
-    if (setjmp(trap.jump)) {
-        int code = trap.sinkFailed ? kJpegSinkFailed : trap.pub.msg_code;
-        jpeg_destroy_decompress(&cinfo);  // frees every pool allocation below
-        return code;
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&cinfo, TRUE);
-
-    cinfo.scale_num = cinfo.scale_denom = 1;
-    cinfo.do_block_smoothing = TRUE;
-    cinfo.dct_method = JDCT_FLOAT;
-    int channels = 3;
-    bool cmyk = false;
-    switch (ColorOf(cinfo.jpeg_color_space)) {
-        case JpegColor::Gray:
-            channels = 1;
-            cinfo.out_color_space = JCS_GRAYSCALE;
-            cinfo.quantize_colors = TRUE;
-            cinfo.desired_number_of_colors = 236;
-            break;
-        case JpegColor::Cmyk:
-            cmyk = true;
-            cinfo.out_color_space = JCS_CMYK;
-            break;
-        default:
-            cinfo.out_color_space = JCS_EXT_BGR;
-            break;
-    }
-    jpeg_calc_output_dimensions(&cinfo);
-    if (!PixelsWithinLimit(cinfo.output_width, cinfo.output_height, channels * 8))
-        ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, JPEG_MAX_DIMENSION);
-    // The pixels and libjpeg's memory share one budget, whichever sink takes
-    // the rows, so a photo that shows also saves. libjpeg enforces its part
-    // where it sizes the whole-image buffers (a progressive photo's
-    // coefficients); past it, it fails asking for backing store.
-    std::uint64_t pixels = BitmapStride(cinfo.output_width, channels * 8) * cinfo.output_height;
-    cinfo.mem->max_memory_to_use = static_cast<long>(std::max<std::uint64_t>(kMaxPixelBytes - pixels, 1));
-    guard.pub.progress_monitor = GuardScans;
-    cinfo.progress = &guard.pub;
-
-    jpeg_start_decompress(&cinfo);
-    JpegFrame frame;
-    frame.width = static_cast<int>(cinfo.output_width);
-    frame.height = static_cast<int>(cinfo.output_height);
-    frame.channels = channels;
-    frame.colors = channels == 1 ? cinfo.actual_number_of_colors : 0;
-    frame.grey = channels == 1 ? cinfo.colormap[0] : nullptr;
-    if (sink->begin(sink->context, &frame) != 0) SinkFailed(&cinfo);
-
-    JDIMENSION height = cinfo.output_height;
-    JDIMENSION batch = sink->batchRows < 1 ? 1 : static_cast<JDIMENSION>(sink->batchRows);
-    if (batch > height) batch = height;
-    JSAMPARRAY dest = static_cast<JSAMPARRAY>(
-        (*cinfo.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                  batch * sizeof(JSAMPROW)));
-    JSAMPARRAY scratch = dest;
-    if (cmyk)
-        scratch = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                             cinfo.output_width * 4, batch);
-
-    while (cinfo.output_scanline < height) {
-        JDIMENSION y0 = cinfo.output_scanline;
-        JDIMENSION count = height - y0 < batch ? height - y0 : batch;
-        unsigned char* first = nullptr;
-        std::ptrdiff_t step = 0;
-        if (sink->rows(sink->context, static_cast<int>(y0), static_cast<int>(count), &first,
-                       &step) != 0)
-            SinkFailed(&cinfo);
-        for (JDIMENSION i = 0; i < count; ++i) dest[i] = first + std::ptrdiff_t(i) * step;
-
-        JDIMENSION got = 0;
-        while (got < count) {
-            JDIMENSION n = jpeg_read_scanlines(&cinfo, scratch + got, count - got);
-            if (n == 0) break;  // cannot happen with an in-memory source
-            got += n;
-        }
-        if (cmyk)
-            for (JDIMENSION i = 0; i < got; ++i)
-                CmykToBgr(scratch[i], dest[i], cinfo.output_width, cinfo.saw_Adobe_marker);
-        if (sink->rowsDone(sink->context, static_cast<int>(y0), static_cast<int>(got)) != 0)
-            SinkFailed(&cinfo);
-        if (got < count) break;
-    }
-    // Not jpeg_finish_decompress: nothing after the last row is needed, and
-    // damage there must not fail a photo already decoded.
-    jpeg_destroy_decompress(&cinfo);
-    return 0;
+    if (DecodeTrapped(&cinfo, &trap, &guard, data, size, sink)) return 0;
+    return trap.sinkFailed ? kJpegSinkFailed : trap.pub.msg_code;
 }
 
 }  // namespace lf

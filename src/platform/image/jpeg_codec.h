@@ -1,7 +1,8 @@
 #pragma once
 // The only code that calls libjpeg. Plain C-shaped functions: every libjpeg
 // error longjmps back into the function that made the call, which releases
-// the decompressor and returns the library's message number. Callers turn a
+// the decompressor; the function above it, which holds the decompressor and
+// the error manager, returns the library's message number. Callers turn a
 // number into lf::Error; nothing here throws.
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,10 @@ constexpr int kMaxJpegScans = 1000;
 constexpr std::uint64_t kMaxJpegScanBlocks = 100'000'000;
 // The message number a decode stopped by those limits ends with.
 constexpr int kJpegTooManyScans = 19;  // JERR_BAD_SCAN_SCRIPT
+// The numbers the bitmap reader borrows for its own refusals: data it does
+// not take, and a picture past kMaxPixelBytes (also what a JPEG's gives).
+constexpr int kJpegNotJpeg = 53;      // JERR_NO_SOI
+constexpr int kJpegImageTooBig = 41;  // JERR_IMAGE_TOO_BIG
 
 // A sink's callback returned non-zero; the decode stopped there.
 constexpr int kJpegSinkFailed = -1;

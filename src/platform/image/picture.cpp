@@ -14,8 +14,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include <jpeglib.h>
-#include <jerror.h>
 
 namespace lf {
 
@@ -193,10 +191,10 @@ void MaskedPixels(const unsigned char* s, int bytes, std::size_t count, const Ma
 // claims.
 void DecodeBmp(const std::vector<unsigned char>& b, Dib& out) {
     BmpLayout bmp;
-    if (!ParseBmp(b, bmp)) RaiseDecoderError(JERR_NO_SOI);
+    if (!ParseBmp(b, bmp)) RaiseDecoderError(kJpegNotJpeg);
     const bool paletted = bmp.bitsPerPixel <= 8;
     const int outBits = paletted ? 8 : 24;
-    if (!PixelsWithinLimit(bmp.width, bmp.height, outBits)) RaiseDecoderError(JERR_IMAGE_TOO_BIG);
+    if (!PixelsWithinLimit(bmp.width, bmp.height, outBits)) RaiseDecoderError(kJpegImageTooBig);
     ResetPixels(out, bmp.width, bmp.height, outBits);
     out.palette = bmp.palette;
 
@@ -267,7 +265,7 @@ struct DibSink {
             const int height = swap ? f->width : f->height;
             // The limit holds for the turned rows, whose padding differs.
             if (!PixelsWithinLimit(std::uint64_t(width), std::uint64_t(height), f->channels * 8))
-                RaiseDecoderError(JERR_IMAGE_TOO_BIG);
+                RaiseDecoderError(kJpegImageTooBig);
             ResetPixels(d, width, height, f->channels * 8);
             for (int i = 0; i < f->colors; ++i) d.palette.push_back(std::uint32_t(f->grey[i]) * 0x010101u);
             if (self->Turned()) {
@@ -389,7 +387,7 @@ void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> byte
     if (bytes && !bytes->empty()) {
         if (bytes->size() >= 2 && (*bytes)[0] == 'B' && (*bytes)[1] == 'M') {
             BmpLayout bmp;
-            if (!ParseBmp(*bytes, bmp)) RaiseDecoderError(JERR_NO_SOI);
+            if (!ParseBmp(*bytes, bmp)) RaiseDecoderError(kJpegNotJpeg);
             format = Format::Bitmap;
             width = bmp.width;
             height = bmp.height;
@@ -487,7 +485,7 @@ void ScaleNearest(const Dib& src, int width, int height, Dib& out) {
         return;
     }
     if (!PixelsWithinLimit(std::uint64_t(width), std::uint64_t(height), 24))
-        RaiseDecoderError(JERR_IMAGE_TOO_BIG);
+        RaiseDecoderError(kJpegImageTooBig);
     Dib dst;
     dst.width = width;
     dst.height = height;
