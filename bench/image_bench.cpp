@@ -32,6 +32,7 @@
 #include <jpeglib.h>
 
 #include "platform/image/picture.h"
+#include "platform/image/scale.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 namespace lf {
 
+// The names the forms are written against; the work is Photo's.
 class TJPEGImage {
 public:
     void LoadFromFile(const std::string& path) {
@@ -24,6 +25,7 @@ private:
     std::shared_ptr<const Photo> photo_;
 };
 
+// The names the forms are written against; the work is Photo::SaveAsBitmap.
 class TBitmap {
 public:
     // The pixels are decoded as the file is written, row batch by row batch,

@@ -1,4 +1,6 @@
+#include "platform/image/bitmap.h"
 #include "platform/image/picture.h"
+#include "platform/image/scale.h"
 
 #include <cstring>
 #include <memory>
@@ -62,6 +64,27 @@ TEST(ImageBitmapWriter, ExactBytes) {
         const std::string path = dir / "out.bmp";
         lf::WriteBitmapFile(c.dib, path);
         EXPECT_EQ(ReadBytes(path), c.expected);
+    }
+}
+
+// A Dib the decoder would never make ends in the program's own error text,
+// as any box shows it, and leaves no file.
+TEST(ImageBitmapWriter, RefusesDibsItCannotWrite) {
+    TempDir dir;
+    lf::Dib deep = MakeDib(2, 2, 32);
+    lf::Dib shortRows = MakeDib(4, 2, 24);
+    shortRows.bits.resize(shortRows.bits.size() - 1);
+    lf::Dib narrowStride = MakeDib(4, 2, 24);
+    narrowStride.stride = 8;
+    const struct {
+        const char* name;
+        const lf::Dib& dib;
+    } cases[] = {{"32 bits", deep}, {"short rows", shortRows}, {"narrow stride", narrowStride}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "out.bmp";
+        EXPECT_EQ(ErrorOf([&] { lf::WriteBitmapFile(c.dib, path); }), "ストリームへの書き込みエラー");
+        EXPECT_FALSE(std::filesystem::exists(path));
     }
 }
 

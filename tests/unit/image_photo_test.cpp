@@ -1,3 +1,4 @@
+#include "platform/image/bitmap.h"
 #include "platform/image/picture.h"
 
 #include <cstdlib>

@@ -1,30 +1,15 @@
 #pragma once
-// Photos: loading, decoding, scaling and writing as Windows bitmap files.
-#include <cstdint>
+// Photos: a JPEG or bitmap file loaded, decoded, and saved as a bitmap file.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/image/bitmap.h"
 #include "platform/image/file_io.h"
+// For those that draw a photo at another size.
+#include "platform/image/scale.h"
 
 namespace lf {
-
-// A decoded bitmap in Windows DIB layout.
-struct Dib {
-    int width = 0;
-    int height = 0;
-    int bitsPerPixel = 24;                // 24 or 8
-    int stride = 0;                       // bytes per row, a multiple of 4
-    std::vector<std::uint32_t> palette;   // 8-bit only: 0x00RRGGBB entries
-    std::vector<unsigned char> bits;      // rows bottom-up, pixels B,G,R
-
-    bool empty() const { return width <= 0 || height <= 0; }
-    // Row y counted from the top.
-    unsigned char* Row(int y) { return bits.data() + std::size_t(height - 1 - y) * stride; }
-    const unsigned char* Row(int y) const {
-        return bits.data() + std::size_t(height - 1 - y) * stride;
-    }
-};
 
 // A loaded photo file: its bytes (shared by copies), format and size. The
 // pixels are decoded on demand with fixed settings.
@@ -73,16 +58,5 @@ private:
     bool grayscale_ = false;
     int orientation_ = 1;
 };
-
-// The bitmap file of a Dib: 54-byte headers, the colour table for 8 bits,
-// rows bottom-up. Errors: "ファイル %s を作成できません",
-// "ストリームへの書き込みエラー".
-void WriteBitmapFile(const Dib& dib, const FilePath& path);
-
-// Nearest-neighbour scaling to a 24-bit B,G,R Dib of width x height: source
-// x = floor(dx * srcW / dstW), likewise for rows (counted from the top), as
-// StretchBlt with COLORONCOLOR picks them. An empty source or target size
-// gives an empty Dib.
-void ScaleNearest(const Dib& src, int width, int height, Dib& out);
 
 }  // namespace lf
