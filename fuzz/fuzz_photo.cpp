@@ -1,8 +1,8 @@
 // Photo loader: header parse, full decode, nearest scaling and the streamed
 // bitmap file, on any bytes. lf::Error is the expected refusal.
 #include "core/error.h"
+#include "platform/file_io.h"
 #include "platform/image/bitmap.h"
-#include "platform/image/file_io.h"
 #include "platform/image/jpeg_codec.h"
 #include "platform/image/picture.h"
 #include "platform/image/scale.h"

@@ -13,7 +13,7 @@
 #include "core/slideshow.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
-#include "platform/image/file_io.h"
+#include "platform/file_io.h"
 
 using namespace lf;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/image/file_io.h"
+#include "platform/file_io.h"
 #include "platform/win32.h"
 
 namespace lf {

@@ -10,37 +10,9 @@
 #include <utility>
 
 #include "core/text.h"
+#include "platform/unique_handle.h"
 
 namespace lf {
-
-// Move-only owner of one handle kind; Traits supplies the invalid value and
-// the release call.
-template <class Traits>
-class UniqueHandle {
-public:
-    using Handle = typename Traits::Handle;
-    UniqueHandle() = default;
-    explicit UniqueHandle(Handle h) : h_(h) {}
-    UniqueHandle(UniqueHandle&& o) noexcept : h_(std::exchange(o.h_, Traits::Invalid())) {}
-    UniqueHandle& operator=(UniqueHandle&& o) noexcept {
-        if (this != &o) reset(std::exchange(o.h_, Traits::Invalid()));
-        return *this;
-    }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    ~UniqueHandle() { reset(); }
-
-    Handle get() const { return h_; }
-    explicit operator bool() const { return h_ != Traits::Invalid(); }
-    Handle release() { return std::exchange(h_, Traits::Invalid()); }
-    void reset(Handle h = Traits::Invalid()) {
-        if (h_ != Traits::Invalid()) Traits::Close(h_);
-        h_ = h;
-    }
-
-private:
-    Handle h_ = Traits::Invalid();
-};
 
 struct GdiTraits {
     using Handle = HGDIOBJ;

@@ -1,4 +1,4 @@
-#include "platform/image/file_io.h"
+#include "platform/file_io.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/image/file_io.h"
+#include "platform/file_io.h"
 
 namespace lf {
 

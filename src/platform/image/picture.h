@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/image/bitmap.h"
-#include "platform/image/file_io.h"
 // For those that draw a photo at another size.
 #include "platform/image/scale.h"
 

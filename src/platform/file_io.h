@@ -6,7 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/unique_handle.h"
+
 namespace lf {
+
+// An open file: a HANDLE on Windows, a descriptor on the host build.
+struct FileTraits {
+#ifdef _WIN32
+    using Handle = void*;
+    // INVALID_HANDLE_VALUE, which is what CreateFile fails with.
+    static Handle Invalid() { return reinterpret_cast<Handle>(std::intptr_t(-1)); }
+#else
+    using Handle = int;
+    static Handle Invalid() { return -1; }
+#endif
+    static void Close(Handle h);
+};
+using UniqueFile = UniqueHandle<FileTraits>;
 
 // True when the path is not empty and names an existing file (not a folder)
 // that opens for reading, also while another program writes it. Never throws.
@@ -63,7 +79,7 @@ public:
     // naming path.
     explicit ReplacingFile(const FilePath& path);
     ~ReplacingFile();
-    ReplacingFile(ReplacingFile&& other) noexcept;
+    ReplacingFile(ReplacingFile&& other) noexcept = default;
     ReplacingFile& operator=(ReplacingFile&& other) noexcept;
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -92,11 +108,10 @@ private:
 #ifdef _WIN32
     std::wstring target_;
     std::wstring tempPath_;
-    void* handle_ = nullptr;  // HANDLE; nullptr once closed
 #else
     std::string tempPath_;
-    int fd_ = -1;
 #endif
+    UniqueFile file_;  // invalid once committed or discarded
 };
 
 // The whole text as the file's bytes, through ReplacingFile (an empty text

@@ -1,4 +1,4 @@
-#include "platform/image/file_io.h"
+#include "platform/file_io.h"
 
 #include "core/error.h"
 
@@ -68,6 +68,8 @@ bool DriveIsGone(const std::string& path) {
 
 }  // namespace
 
+void FileTraits::Close(Handle h) { CloseHandle(h); }
+
 FilePath::FilePath(std::string text) : text_(std::move(text)), wide_(WideOf(text_)) {}
 FilePath::FilePath(std::wstring wide) : text_(TextOf(wide)), wide_(std::move(wide)) {}
 
@@ -105,13 +107,11 @@ ReadAccess ProbeRead(const std::string& path) {
 }
 
 std::vector<unsigned char> ReadWholeFile(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h == INVALID_HANDLE_VALUE) RaiseCannotOpen(path);
-    struct Closer {
-        HANDLE h;
-        ~Closer() { CloseHandle(h); }
-    } closer{h};
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                                nullptr));
+    if (!file) RaiseCannotOpen(path);
+    const HANDLE h = file.get();
 
     DWORD high = 0;
     DWORD low = GetFileSize(h, &high);
@@ -163,18 +163,17 @@ bool CanWriteFile(const FilePath& path) {
 
 ReplacingFile::ReplacingFile(const FilePath& path)
     : path_(path.Text()), target_(path.Wide()), tempPath_(path.Wide() + L".tmp~") {
-    HANDLE h = CreateTemporary(tempPath_);
-    if (h == INVALID_HANDLE_VALUE) {
-        h = OpenInPlace(target_);
-        if (h == INVALID_HANDLE_VALUE) RaiseCannotCreate(path_);
+    file_.reset(CreateTemporary(tempPath_));
+    if (!file_) {
+        file_.reset(OpenInPlace(target_));
+        if (!file_) RaiseCannotCreate(path_);
         inPlace_ = true;
         tempPath_.clear();
     }
-    handle_ = h;
 }
 
 void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t n) {
-    if (!handle_) RaiseWriteError();
+    if (!file_) RaiseWriteError();
     const unsigned char* p = static_cast<const unsigned char*>(data);
     while (n > 0) {
         DWORD want = static_cast<DWORD>(std::min(kChunk, n));
@@ -182,7 +181,7 @@ void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t 
         at.Offset = static_cast<DWORD>(offset);
         at.OffsetHigh = static_cast<DWORD>(offset >> 32);
         DWORD put = 0;
-        if (!WriteFile(static_cast<HANDLE>(handle_), p, want, &put, &at) || put == 0)
+        if (!WriteFile(file_.get(), p, want, &put, &at) || put == 0)
             RaiseWriteError();
         p += put;
         n -= put;
@@ -192,9 +191,9 @@ void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t 
 }
 
 void ReplacingFile::Commit(Flush flush) {
-    if (!handle_) RaiseCannotCreate(path_);
-    HANDLE h = static_cast<HANDLE>(handle_);
-    handle_ = nullptr;
+    if (!file_) RaiseCannotCreate(path_);
+    // Closed here, not by the owner: a failed close is a failed write.
+    HANDLE h = file_.release();
     bool cut = true;
     if (inPlace_) {
         // Whatever of the old file lies past the new end goes.
@@ -220,39 +219,17 @@ void ReplacingFile::Commit(Flush flush) {
 }
 
 void ReplacingFile::Discard() noexcept {
-    if (handle_) {
-        CloseHandle(static_cast<HANDLE>(handle_));
-        handle_ = nullptr;
+    if (file_) {
+        file_.reset();
         if (!inPlace_) DeleteFileW(tempPath_.c_str());
     }
-}
-
-ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
-    : path_(std::move(other.path_)),
-      position_(other.position_),
-      end_(other.end_),
-      inPlace_(other.inPlace_),
-      target_(std::move(other.target_)),
-      tempPath_(std::move(other.tempPath_)),
-      handle_(std::exchange(other.handle_, nullptr)) {}
-
-ReplacingFile& ReplacingFile::operator=(ReplacingFile&& other) noexcept {
-    if (this != &other) {
-        Discard();
-        path_ = std::move(other.path_);
-        position_ = other.position_;
-        end_ = other.end_;
-        inPlace_ = other.inPlace_;
-        target_ = std::move(other.target_);
-        tempPath_ = std::move(other.tempPath_);
-        handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
 }
 
 #else  // POSIX: the host build, for tests and benchmarks
 
 // O_NONBLOCK keeps a FIFO from hanging the open; regular files read as usual.
+
+void FileTraits::Close(Handle h) { ::close(h); }
 
 FilePath::FilePath(std::string text) : text_(std::move(text)) {}
 
@@ -273,12 +250,9 @@ ReadAccess ProbeRead(const std::string& path) {
 }
 
 std::vector<unsigned char> ReadWholeFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) RaiseCannotOpen(path);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    UniqueFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file) RaiseCannotOpen(path);
+    const int fd = file.get();
 
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) RaiseCannotOpen(path);
@@ -333,20 +307,20 @@ bool CanWriteFile(const FilePath& path) {
 }
 
 ReplacingFile::ReplacingFile(const FilePath& path) : path_(path.Text()), tempPath_(path_ + ".tmp~") {
-    fd_ = CreateTemporary(tempPath_);
-    if (fd_ < 0) {
-        fd_ = OpenInPlace(path_);
-        if (fd_ < 0) RaiseCannotCreate(path_);
+    file_.reset(CreateTemporary(tempPath_));
+    if (!file_) {
+        file_.reset(OpenInPlace(path_));
+        if (!file_) RaiseCannotCreate(path_);
         inPlace_ = true;
         tempPath_.clear();
     }
 }
 
 void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t n) {
-    if (fd_ < 0) RaiseWriteError();
+    if (!file_) RaiseWriteError();
     const unsigned char* p = static_cast<const unsigned char*>(data);
     while (n > 0) {
-        ssize_t put = ::pwrite(fd_, p, std::min(kChunk, n), static_cast<off_t>(offset));
+        ssize_t put = ::pwrite(file_.get(), p, std::min(kChunk, n), static_cast<off_t>(offset));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) RaiseWriteError();
         p += put;
@@ -357,8 +331,9 @@ void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t 
 }
 
 void ReplacingFile::Commit(Flush flush) {
-    if (fd_ < 0) RaiseCannotCreate(path_);
-    int fd = std::exchange(fd_, -1);
+    if (!file_) RaiseCannotCreate(path_);
+    // Closed here, not by the owner: a failed close is a failed write.
+    int fd = file_.release();
     // In place, whatever of the old file lies past the new end goes.
     bool cut = !inPlace_ || ::ftruncate(fd, static_cast<off_t>(end_)) == 0;
     bool flushed = flush == Flush::No || ::fsync(fd) == 0;
@@ -379,20 +354,15 @@ void ReplacingFile::Commit(Flush flush) {
 }
 
 void ReplacingFile::Discard() noexcept {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (file_) {
+        file_.reset();
         if (!inPlace_) ::unlink(tempPath_.c_str());
     }
 }
 
-ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
-    : path_(std::move(other.path_)),
-      position_(other.position_),
-      end_(other.end_),
-      inPlace_(other.inPlace_),
-      tempPath_(std::move(other.tempPath_)),
-      fd_(std::exchange(other.fd_, -1)) {}
+#endif
+
+ReplacingFile::~ReplacingFile() { Discard(); }
 
 ReplacingFile& ReplacingFile::operator=(ReplacingFile&& other) noexcept {
     if (this != &other) {
@@ -401,15 +371,14 @@ ReplacingFile& ReplacingFile::operator=(ReplacingFile&& other) noexcept {
         position_ = other.position_;
         end_ = other.end_;
         inPlace_ = other.inPlace_;
+#ifdef _WIN32
+        target_ = std::move(other.target_);
+#endif
         tempPath_ = std::move(other.tempPath_);
-        fd_ = std::exchange(other.fd_, -1);
+        file_ = std::move(other.file_);
     }
     return *this;
 }
-
-#endif
-
-ReplacingFile::~ReplacingFile() { Discard(); }
 
 void ReplacingFile::Write(const void* data, std::size_t n) {
     WriteAt(position_, data, n);
