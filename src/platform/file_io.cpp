@@ -135,6 +135,9 @@ std::vector<unsigned char> ReadWholeFile(const std::string& path) {
 
 namespace {
 
+std::wstring NativeOf(const FilePath& path) { return path.Wide(); }
+std::wstring TemporaryOf(const std::wstring& target) { return target + L".tmp~"; }
+
 HANDLE CreateTemporary(const std::wstring& temp) {
     return CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -148,7 +151,7 @@ HANDLE OpenInPlace(const std::wstring& target) {
 }  // namespace
 
 bool CanWriteFile(const FilePath& path) {
-    std::wstring temp = path.Wide() + L".tmp~";
+    std::wstring temp = TemporaryOf(path.Wide());
     HANDLE h = CreateTemporary(temp);
     if (h != INVALID_HANDLE_VALUE) {
         CloseHandle(h);
@@ -159,17 +162,6 @@ bool CanWriteFile(const FilePath& path) {
     if (h == INVALID_HANDLE_VALUE) return false;
     CloseHandle(h);
     return true;
-}
-
-ReplacingFile::ReplacingFile(const FilePath& path)
-    : path_(path.Text()), target_(path.Wide()), tempPath_(path.Wide() + L".tmp~") {
-    file_.reset(CreateTemporary(tempPath_));
-    if (!file_) {
-        file_.reset(OpenInPlace(target_));
-        if (!file_) RaiseCannotCreate(path_);
-        inPlace_ = true;
-        tempPath_.clear();
-    }
 }
 
 void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t n) {
@@ -276,6 +268,9 @@ std::vector<unsigned char> ReadWholeFile(const std::string& path) {
 
 namespace {
 
+std::string NativeOf(const FilePath& path) { return path.Text(); }
+std::string TemporaryOf(const std::string& target) { return target + ".tmp~"; }
+
 int CreateTemporary(const std::string& temp) {
     return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
@@ -293,7 +288,7 @@ int OpenInPlace(const std::string& target) {
 }  // namespace
 
 bool CanWriteFile(const FilePath& path) {
-    std::string temp = path.Text() + ".tmp~";
+    std::string temp = TemporaryOf(path.Text());
     int fd = CreateTemporary(temp);
     if (fd >= 0) {
         ::close(fd);
@@ -304,16 +299,6 @@ bool CanWriteFile(const FilePath& path) {
     if (fd < 0) return false;
     ::close(fd);
     return true;
-}
-
-ReplacingFile::ReplacingFile(const FilePath& path) : path_(path.Text()), tempPath_(path_ + ".tmp~") {
-    file_.reset(CreateTemporary(tempPath_));
-    if (!file_) {
-        file_.reset(OpenInPlace(path_));
-        if (!file_) RaiseCannotCreate(path_);
-        inPlace_ = true;
-        tempPath_.clear();
-    }
 }
 
 void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t n) {
@@ -346,7 +331,7 @@ void ReplacingFile::Commit(Flush flush) {
         ::unlink(tempPath_.c_str());
         RaiseWriteError();
     }
-    if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    if (std::rename(tempPath_.c_str(), target_.c_str()) != 0) {
         ::unlink(tempPath_.c_str());
         RaiseCannotCreate(path_);
     }
@@ -362,19 +347,28 @@ void ReplacingFile::Discard() noexcept {
 
 #endif
 
+ReplacingFile::ReplacingFile(const FilePath& path)
+    : path_(path.Text()), target_(NativeOf(path)), tempPath_(TemporaryOf(target_)) {
+    file_.reset(CreateTemporary(tempPath_));
+    if (!file_) {
+        file_.reset(OpenInPlace(target_));
+        if (!file_) RaiseCannotCreate(path_);
+        inPlace_ = true;
+        tempPath_.clear();
+    }
+}
+
 ReplacingFile::~ReplacingFile() { Discard(); }
 
 ReplacingFile& ReplacingFile::operator=(ReplacingFile&& other) noexcept {
     if (this != &other) {
         Discard();
         path_ = std::move(other.path_);
+        target_ = std::move(other.target_);
+        tempPath_ = std::move(other.tempPath_);
         position_ = other.position_;
         end_ = other.end_;
         inPlace_ = other.inPlace_;
-#ifdef _WIN32
-        target_ = std::move(other.target_);
-#endif
-        tempPath_ = std::move(other.tempPath_);
         file_ = std::move(other.file_);
     }
     return *this;

@@ -101,16 +101,17 @@ public:
 private:
     void Discard() noexcept;
 
+#ifdef _WIN32
+    using NativePath = std::wstring;
+#else
+    using NativePath = std::string;
+#endif
     std::string path_;
+    NativePath target_;
+    NativePath tempPath_;  // empty when written in place or once moved over the target
     std::uint64_t position_ = 0;
     std::uint64_t end_ = 0;  // one past the last byte written
     bool inPlace_ = false;
-#ifdef _WIN32
-    std::wstring target_;
-    std::wstring tempPath_;
-#else
-    std::string tempPath_;
-#endif
     UniqueFile file_;  // invalid once committed or discarded
 };
 
