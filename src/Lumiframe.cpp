@@ -1,10 +1,11 @@
 // Entry: the start-up sequence, the message loop, the shutdown.
 #include "Unit1.h"
 #include "Unit2.h"
+#include "platform/Dialogs.h"
 #include "platform/Shell.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    lf::TApplication app;
+    lf::TApplication app(lf::ShowErrorBox);
     // The owner of every window is a tool window, so none of them gets a
     // taskbar button or an Alt+Tab entry.
     lf::SetExStyle(app.Handle(), WS_EX_TOOLWINDOW);

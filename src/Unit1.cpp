@@ -13,6 +13,7 @@
 #include "core/slideshow.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
+#include "platform/LayoutLoader.h"
 #include "platform/file_io.h"
 
 using namespace lf;
@@ -20,9 +21,6 @@ using namespace lf;
 TForm1* Form1 = nullptr;
 
 namespace {
-
-// 64 bytes: the name and zeros, copied whole into every freshly added icon.
-const char InitialTip[64] = "Lumiframe";
 
 const char kFirstRunPrompt[] =
     "表示する写真が登録されていません。画像を登録してください。\r\n"
@@ -53,31 +51,47 @@ private:
 
 }  // namespace
 
-TForm1::TForm1() { LoadLayout("UNIT1"); }
+void TForm1::Build() { LoadLayout(*this, "UNIT1"); }
 
-TComponent* TForm1::FindField(const std::string& name) {
-#define FIELD(f) \
-    if (name == #f) return &f;
-    FIELD(Image1) FIELD(OpenDialog1) FIELD(Timer1) FIELD(PopupMenu1) FIELD(N2) FIELD(N3) FIELD(N4)
-    FIELD(Exit1) FIELD(Photo) FIELD(N5) FIELD(N7) FIELD(Delete1) FIELD(N10) FIELD(N11) FIELD(ListView)
-    FIELD(N14) FIELD(N15) FIELD(winoption) FIELD(N8) FIELD(modeA) FIELD(modeB)
-#undef FIELD
-    return nullptr;
-}
+namespace {
 
-TNotifyEvent TForm1::FindHandler(const std::string& name) {
-#define HANDLER(h) \
-    if (name == #h) return [this] { h(); };
-    HANDLER(Timer1Timer) HANDLER(FormCreate) HANDLER(N3Click) HANDLER(N4Click) HANDLER(N7Click)
-    HANDLER(Delete1Click) HANDLER(N10Click) HANDLER(FormDestroy) HANDLER(N11Click)
-    HANDLER(Image1Click) HANDLER(ListViewClick) HANDLER(N14Click) HANDLER(N15Click)
-    HANDLER(modeAClick) HANDLER(modeBClick) HANDLER(Exit1Click)
-#undef HANDLER
-    return nullptr;
-}
+// What the layout names, bound by name.
+const FieldRow<TForm1> kFields[] = {
+    {"Image1", Field<&TForm1::Image1>},       {"OpenDialog1", Field<&TForm1::OpenDialog1>},
+    {"Timer1", Field<&TForm1::Timer1>},       {"PopupMenu1", Field<&TForm1::PopupMenu1>},
+    {"N2", Field<&TForm1::N2>},               {"N3", Field<&TForm1::N3>},
+    {"N4", Field<&TForm1::N4>},               {"Exit1", Field<&TForm1::Exit1>},
+    {"Photo", Field<&TForm1::Photo>},         {"N5", Field<&TForm1::N5>},
+    {"N7", Field<&TForm1::N7>},               {"Delete1", Field<&TForm1::Delete1>},
+    {"N10", Field<&TForm1::N10>},             {"N11", Field<&TForm1::N11>},
+    {"ListView", Field<&TForm1::ListView>},   {"N14", Field<&TForm1::N14>},
+    {"N15", Field<&TForm1::N15>},             {"winoption", Field<&TForm1::winoption>},
+    {"N8", Field<&TForm1::N8>},               {"modeA", Field<&TForm1::modeA>},
+    {"modeB", Field<&TForm1::modeB>},
+};
+
+const HandlerRow<TForm1> kHandlers[] = {
+    {"Timer1Timer", &TForm1::Timer1Timer},     {"FormCreate", &TForm1::FormCreate},
+    {"N3Click", &TForm1::N3Click},             {"N4Click", &TForm1::N4Click},
+    {"N7Click", &TForm1::N7Click},             {"Delete1Click", &TForm1::Delete1Click},
+    {"N10Click", &TForm1::N10Click},           {"FormDestroy", &TForm1::FormDestroy},
+    {"N11Click", &TForm1::N11Click},           {"Image1Click", &TForm1::Image1Click},
+    {"ListViewClick", &TForm1::ListViewClick}, {"N14Click", &TForm1::N14Click},
+    {"N15Click", &TForm1::N15Click},           {"modeAClick", &TForm1::modeAClick},
+    {"modeBClick", &TForm1::modeBClick},       {"Exit1Click", &TForm1::Exit1Click},
+};
+
+const HandlerRow<TForm1, TCloseAction&> kCloseHandlers[] = {
+    {"FormClose", &TForm1::FormClose},
+};
+
+}  // namespace
+
+TComponent* TForm1::FindField(const std::string& name) { return FindIn(kFields, *this, name); }
+TNotifyEvent TForm1::FindHandler(const std::string& name) { return FindIn(kHandlers, *this, name); }
 
 std::function<void(TCloseAction&)> TForm1::FindCloseHandler(const std::string& name) {
-    if (name == "FormClose") return [this](TCloseAction& action) { FormClose(action); };
+    if (auto handler = FindIn(kCloseHandlers, *this, name)) return handler;
     return TForm::FindCloseHandler(name);
 }
 
@@ -94,7 +108,7 @@ void TForm1::CreateWnd() {
     TrayIconData.uCallbackMessage = WM_TRAYNOTIFY;
     if (!trayIcon_) trayIcon_ = LoadTrayIcon();
     TrayIconData.hIcon = trayIcon_ ? trayIcon_.get() : Application->Icon();
-    std::memcpy(TrayIconData.szTip, InitialTip, sizeof TrayIconData.szTip);
+    SetTip(kInitialTip);
     NotifyTray(TrayAdd, TrayIconData);
 }
 
@@ -155,10 +169,14 @@ void TForm1::WMTrayNotify(LPARAM m) {
     }
 }
 
-void TForm1::RefreshTip() {
-    std::string tip = TrayTipText(LineAt(Photo.Text(), CurrentIndex));
+// The tip and zeros to the end of the record's 64 bytes.
+void TForm1::SetTip(const std::string& tip) {
     std::memset(TrayIconData.szTip, 0, sizeof TrayIconData.szTip);
     std::memcpy(TrayIconData.szTip, tip.data(), std::min(tip.size(), kMaxTipBytes));
+}
+
+void TForm1::RefreshTip() {
+    SetTip(TrayTipText(LineAt(Photo.Text(), CurrentIndex)));
     NotifyTray(TrayModify, TrayIconData);
 }
 

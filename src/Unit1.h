@@ -10,7 +10,6 @@
 
 class TForm1 : public lf::TForm {
 public:
-    TForm1();
     const char* ClassName() const override { return "TForm1"; }
 
     // Components, as the layout names them.
@@ -54,6 +53,7 @@ public:
     static std::string IniPath();
 
 protected:
+    void Build() override;
     void CreateWnd() override;
     void DestroyWnd() override;
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -67,6 +67,7 @@ private:
     void PhotoListPhase();
     void SettingsWrite();
     void ListWrite();
+    void SetTip(const std::string& tip);
     void RefreshTip();
     void ReloadTrayIcon();
     void RemoveNamedEntry(int index, const std::string& entry, bool wasInList);

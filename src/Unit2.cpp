@@ -5,33 +5,37 @@
 #include "core/settings.h"
 #include "core/slideshow.h"
 #include "platform/IniFiles.h"
+#include "platform/LayoutLoader.h"
 
 using namespace lf;
 
 Toption* option = nullptr;
 
-Toption::Toption() {
-    clipChildren_ = false;
-    LoadLayout("UNIT2");
-}
+Toption::Toption() { clipChildren_ = false; }
 
-TComponent* Toption::FindField(const std::string& name) {
-#define FIELD(f) \
-    if (name == #f) return &f;
-    FIELD(AlphaBar) FIELD(Label1) FIELD(TimerBar) FIELD(Label2) FIELD(winOption) FIELD(Postion2)
-    FIELD(Postion1) FIELD(Label3) FIELD(LabelInt)
-#undef FIELD
-    return nullptr;
-}
+void Toption::Build() { LoadLayout(*this, "UNIT2"); }
 
-TNotifyEvent Toption::FindHandler(const std::string& name) {
-#define HANDLER(h) \
-    if (name == #h) return [this] { h(); };
-    HANDLER(AlphaBarChange) HANDLER(TimerBarChange) HANDLER(FormCreate) HANDLER(Postion1Click)
-    HANDLER(Postion2Click)
-#undef HANDLER
-    return nullptr;
-}
+namespace {
+
+// What the layout names, bound by name.
+const FieldRow<Toption> kFields[] = {
+    {"AlphaBar", Field<&Toption::AlphaBar>}, {"Label1", Field<&Toption::Label1>},
+    {"TimerBar", Field<&Toption::TimerBar>}, {"Label2", Field<&Toption::Label2>},
+    {"winOption", Field<&Toption::winOption>}, {"Postion2", Field<&Toption::Postion2>},
+    {"Postion1", Field<&Toption::Postion1>}, {"Label3", Field<&Toption::Label3>},
+    {"LabelInt", Field<&Toption::LabelInt>},
+};
+
+const HandlerRow<Toption> kHandlers[] = {
+    {"AlphaBarChange", &Toption::AlphaBarChange}, {"TimerBarChange", &Toption::TimerBarChange},
+    {"FormCreate", &Toption::FormCreate},         {"Postion1Click", &Toption::Postion1Click},
+    {"Postion2Click", &Toption::Postion2Click},
+};
+
+}  // namespace
+
+TComponent* Toption::FindField(const std::string& name) { return FindIn(kFields, *this, name); }
+TNotifyEvent Toption::FindHandler(const std::string& name) { return FindIn(kHandlers, *this, name); }
 
 void Toption::FormCreate() {
     TIniFile ini(TForm1::IniPath());

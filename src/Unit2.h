@@ -26,6 +26,7 @@ public:
     void Postion2Click();
 
 protected:
+    void Build() override;
     lf::TComponent* FindField(const std::string& name) override;
     lf::TNotifyEvent FindHandler(const std::string& name) override;
 };

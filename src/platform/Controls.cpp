@@ -236,12 +236,12 @@ void TLabel::SetCaption(const std::string& caption) {
     if (!hwnd_) return;
     std::wstring text = WidenProgram(caption_);
     SetWindowTextW(hwnd_, text.c_str());
-    HDC dc = GetDC(hwnd_);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd_, WM_GETFONT, 0, 0)));
     SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd_, dc);
+    {
+        WindowDC dc(hwnd_);
+        SelectScope font(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd_, WM_GETFONT, 0, 0)));
+        GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+    }
     // Measured in pixels in the label's font; the layout's width is not kept.
     Place(size.cx, std::max<int>(Px(height_), size.cy));
 }
@@ -396,7 +396,7 @@ void TTimer::SetInterval(unsigned ms) {
 }
 
 void TTimer::Update() {
-    if (!id_) id_ = Application->AddTimer(this);
+    if (!id_) id_ = Application->AddTimer([this] { Tick(); });
     KillTimer(Application->Handle(), id_);
     if (enabled_ && interval_ != 0 && OnTimer) {
         if (!SetTimer(Application->Handle(), id_, interval_, nullptr))

@@ -18,7 +18,6 @@ public:
     bool SetProperty(const std::string& name, const LayoutValue& value, TForm& form) override;
     void CreateHandle(HWND parent, HFONT font) override;
 
-    bool Stretch() const { return stretch_; }
     void SetStretch(bool on);
     // Takes the photo (its bytes are shared, not copied) and repaints.
     void SetPicture(std::shared_ptr<const Photo> photo);
@@ -51,6 +50,7 @@ public:
     void CreateHandle(HWND parent, HFONT font) override;
     void SaveState() override;
     void Command(WORD code) override;
+    bool HasOwnContextMenu() const override { return true; }
 
     std::string Text() const;
     void SetText(const std::string& text);

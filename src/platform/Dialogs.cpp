@@ -119,23 +119,23 @@ void EndBox(HWND dlg, BoxState& box, int id) {
 void LayOut(HWND dlg, const BoxState& box) {
     const BoxMetrics m = ScaleBox(dlg, box.icon);
     HWND textWnd = GetDlgItem(dlg, kBoxTextId);
-    HDC dc = GetDC(textWnd);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(dlg, WM_GETFONT, 0, 0)));
     RECT text{0, 0, GetSystemMetrics(SM_CXSCREEN) * 2 / 3, 0};
-    DrawTextW(dc, box.text.c_str(), static_cast<int>(box.text.size()), &text,
-              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
     int buttonW = m.buttonW;
-    for (int id : box.buttons) {
-        wchar_t caption[64] = {};
-        GetDlgItemTextW(dlg, id, caption, 64);
-        SIZE s{};
-        GetTextExtentPoint32W(dc, caption, static_cast<int>(std::wcslen(caption)), &s);
-        buttonW = std::max<int>(buttonW, s.cx + m.buttonPadX);
+    {
+        WindowDC dc(textWnd);
+        SelectScope font(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageA(dlg, WM_GETFONT, 0, 0)));
+        DrawTextW(dc.get(), box.text.c_str(), static_cast<int>(box.text.size()), &text,
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+        GetTextMetricsW(dc.get(), &tm);
+        for (int id : box.buttons) {
+            wchar_t caption[64] = {};
+            GetDlgItemTextW(dlg, id, caption, 64);
+            SIZE s{};
+            GetTextExtentPoint32W(dc.get(), caption, static_cast<int>(std::wcslen(caption)), &s);
+            buttonW = std::max<int>(buttonW, s.cx + m.buttonPadX);
+        }
     }
-    SelectObject(dc, old);
-    ReleaseDC(textWnd, dc);
 
     const int margin = m.margin, icon = m.icon, gap = m.gap,
               buttonH = std::max<int>(m.buttonH, tm.tmHeight + m.buttonPadY);
@@ -228,12 +228,12 @@ int ShowBox(const std::string& caption, const Text& text, LPCSTR icon,
 
 }  // namespace
 
-int MessageDlg(const Text& text, TMsgDlgType type, TMsgDlgButtons buttons, int /*helpContext*/) {
-    LPCSTR icon = type == mtError ? IDI_HAND : IDI_ASTERISK;
-    std::string caption = type == mtError ? "エラー" : "情報";
+// The information box is the one kind; errors go to ShowErrorBox.
+int MessageDlg(const Text& text, TMsgDlgType, TMsgDlgButtons buttons) {
+    const char caption[] = "情報";
     if (buttons == mbYesNo)
-        return ShowBox(caption, text, icon, {{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}}, IDNO);
-    return ShowBox(caption, text, icon, {{IDOK, "OK"}}, IDOK);
+        return ShowBox(caption, text, IDI_ASTERISK, {{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}}, IDNO);
+    return ShowBox(caption, text, IDI_ASTERISK, {{IDOK, "OK"}}, IDOK);
 }
 
 void ShowErrorBox(const Text& message) {

@@ -9,7 +9,7 @@
 
 namespace lf {
 
-enum TMsgDlgType { mtInformation, mtError };
+enum TMsgDlgType { mtInformation };
 enum TMsgDlgButtons { mbYesNo, mbOK };
 constexpr int mrOK = 1;
 constexpr int mrYes = 6;
@@ -22,7 +22,7 @@ constexpr int kBoxIconId = 1001;
 // Modal, centred on the screen, caption "情報". Yes is the default and Esc
 // answers No; in an OK box OK is both. The text is shown from its parts'
 // code pages, so it reads the same on any Windows language.
-int MessageDlg(const Text& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
+int MessageDlg(const Text& text, TMsgDlgType type, TMsgDlgButtons buttons);
 
 // The standard error box: caption = application title, error icon, OK.
 void ShowErrorBox(const Text& message);
@@ -37,7 +37,6 @@ public:
     // box and gives false.
     bool Execute();
     const std::vector<std::string>& Files() const { return files_; }
-    const std::string& FileName() const { return fileName_; }
 
 private:
     std::string title_;

@@ -7,9 +7,6 @@
 
 #include "core/error.h"
 #include "core/messages.h"
-#include "platform/Controls.h"
-#include "platform/Dialogs.h"
-#include "platform/Menus.h"
 #include "platform/Screen.h"
 
 namespace lf {
@@ -153,12 +150,8 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 TForm::TForm() = default;
 
-TForm::~TForm() {
-    if (hwnd_) {
-        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd_);
-    }
-}
+// The window goes before the font its controls use.
+TForm::~TForm() { hwnd_.reset(); }
 
 bool TForm::SetProperty(const std::string& name, const LayoutValue& v, TForm& form) {
     if (name == "Left") SetLeft(IntOf(v));
@@ -174,7 +167,7 @@ bool TForm::SetProperty(const std::string& name, const LayoutValue& v, TForm& fo
     else if (name == "OnDestroy") OnDestroy = BindHandler(v.text);
     else if (name == "OnClose") OnClose = FindCloseHandler(v.text);
     else if (name == "PopupMenu") {
-        auto* menu = dynamic_cast<TPopupMenu*>(FindField(v.text));
+        auto* menu = dynamic_cast<TContextMenu*>(FindField(v.text));
         if (!menu) Raise(Format("layout: %s is no popup menu", v.text.c_str()));
         PopupMenu = menu;
     } else if (name.compare(0, 5, "Font.") == 0 || name == "Color" || name == "Scaled" ||
@@ -197,14 +190,7 @@ std::function<void(TCloseAction&)> TForm::FindCloseHandler(const std::string& na
     Raise(Format("layout: no close handler %s", name.c_str()));
 }
 
-void TForm::LoadLayout(const char* resourceName) {
-    HRSRC res = FindResourceA(nullptr, resourceName, MAKEINTRESOURCEA(10) /* RT_RCDATA */);
-    HGLOBAL data = res ? LoadResource(nullptr, res) : nullptr;
-    if (!data) Raise(Format("layout %s is missing", resourceName));
-    std::string utf8(static_cast<const char*>(LockResource(data)), SizeofResource(nullptr, res));
-    // The layout is stored as UTF-8; the program's texts are Shift-JIS bytes,
-    // like its string literals, whatever the system's code page.
-    LayoutObject root = ParseLayout(Narrow(Widen(utf8, CP_UTF8), 932));
+void TForm::BeginLayout(const LayoutObject& root) {
     // Whether the bounds are scaled must be known before the first of them;
     // the font takes the DPI when the native window is made.
     for (const LayoutProperty& p : root.properties)
@@ -214,7 +200,9 @@ void TForm::LoadLayout(const char* resourceName) {
     font_.reset(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                             DEFAULT_PITCH | FF_DONTCARE, WidenProgram("ＭＳ Ｐゴシック").c_str()));
-    LoadObject(root, nullptr);
+}
+
+void TForm::EndLayout() {
     Handle();
     if (OnCreate) Guard(OnCreate);
 }
@@ -239,7 +227,7 @@ int TForm::PixelsToLayout(int v) const { return scaled_ ? UnscaleFromDpi(v, dpi_
 // A window created on a monitor whose DPI differs from the system's gets no
 // WM_DPICHANGED; it takes that DPI here, before its controls are made.
 void TForm::AdoptWindowDpi() {
-    int dpi = WindowDpi(hwnd_);
+    int dpi = WindowDpi(hwnd_.get());
     if (dpi != dpi_ && scaled_) {
         SaveBounds();
         SetOuterBounds(left_, top_, MulDiv(width_, dpi, dpi_), MulDiv(height_, dpi, dpi_));
@@ -256,28 +244,28 @@ void TForm::DpiChanged(int dpi, const RECT& suggested) {
     UniqueGdiObject old = RescaleFont();
     for (TControl* c : controls_) c->DpiChanged(static_cast<HFONT>(font_.get()));
     RECT client{};
-    GetClientRect(hwnd_, &client);
+    GetClientRect(hwnd_.get(), &client);
     int w = suggested.right - suggested.left, h = suggested.bottom - suggested.top;
     SIZE keep{};
     if (!scaled_ && ScaledSizeFor(dpi, keep)) {
         w = keep.cx;
         h = keep.cy;
     }
-    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_.get(), nullptr, suggested.left, suggested.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     // Whatever frame the system really draws, the client size stays.
     if (!scaled_) ResizeClient(client.right, client.bottom);
     Realign();
     // Moved controls leave their old pictures on a form that does not clip them.
-    RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    RedrawWindow(hwnd_.get(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 // The outer size an unscaled form has at that DPI: its client size as it is,
 // with the frame drawn at that DPI.
 bool TForm::ScaledSizeFor(int dpi, SIZE& size) {
     RECT r;
-    if (scaled_ || !hwnd_ || !GetClientRect(hwnd_, &r)) return false;
-    AdjustWindowRectForDpi(r, static_cast<DWORD>(GetWindowLongA(hwnd_, GWL_STYLE)),
-                           static_cast<DWORD>(GetWindowLongA(hwnd_, GWL_EXSTYLE)), dpi);
+    if (scaled_ || !hwnd_ || !GetClientRect(hwnd_.get(), &r)) return false;
+    AdjustWindowRectForDpi(r, static_cast<DWORD>(GetWindowLongA(hwnd_.get(), GWL_STYLE)),
+                           static_cast<DWORD>(GetWindowLongA(hwnd_.get(), GWL_EXSTYLE)), dpi);
     size = {r.right - r.left, r.bottom - r.top};
     return true;
 }
@@ -288,29 +276,10 @@ void TForm::BringOnScreen() {
     if (to.left != now.left || to.top != now.top) SetOuterBounds(to.left, to.top, width_, height_);
 }
 
-void TForm::LoadObject(const LayoutObject& object, TComponent* parent) {
-    TComponent* target = this;
-    if (parent) {
-        target = FindField(object.name);
-        if (!target || object.className != target->ClassName())
-            Raise(Format("layout: %s: %s does not match the form", object.name.c_str(),
-                         object.className.c_str()));
-        target->Name = object.name;
-    }
-    auto* control = dynamic_cast<TControl*>(target);
-    if (control) control->SetOwner(this);
-    for (const LayoutProperty& p : object.properties)
-        if (!target->SetProperty(p.name, p.value, *this))
-            Raise(Format("layout: %s has no property %s", object.name.c_str(), p.name.c_str()));
-    if (parent && parent != this) parent->AddChild(*target);
-    if (control) InsertControl(*control);
-    for (const LayoutObject& child : object.children) LoadObject(child, target);
-}
-
 void TForm::InsertControl(TControl& control) {
     controls_.push_back(&control);
     if (hwnd_) {
-        control.CreateHandle(hwnd_, static_cast<HFONT>(font_.get()));
+        control.CreateHandle(hwnd_.get(), static_cast<HFONT>(font_.get()));
         Realign();
     }
 }
@@ -332,7 +301,7 @@ DWORD TForm::ExStyle() const {
 
 HWND TForm::Handle() {
     if (!hwnd_) CreateWnd();
-    return hwnd_;
+    return hwnd_.get();
 }
 
 void TForm::CreateWnd() {
@@ -346,11 +315,11 @@ void TForm::CreateWnd() {
     if (!created) Raise(Format("%s: window cannot be created", Name.c_str()));
     ApplyAlpha();
     if (formStyle_ == fsStayOnTop)
-        SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetWindowPos(hwnd_.get(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     AdoptWindowDpi();
-    for (TControl* c : controls_) c->CreateHandle(hwnd_, static_cast<HFONT>(font_.get()));
+    for (TControl* c : controls_) c->CreateHandle(hwnd_.get(), static_cast<HFONT>(font_.get()));
     Realign();
-    if (visible_) ShowWindow(hwnd_, SW_SHOW);
+    if (visible_) ShowWindow(hwnd_.get(), SW_SHOW);
 }
 
 void TForm::DestroyWnd() {
@@ -362,10 +331,7 @@ void TForm::DestroyWnd() {
 void TForm::ReleaseWindow() {
     if (!hwnd_) return;
     for (TControl* c : controls_) c->SaveState();
-    HWND old = hwnd_;
-    SetWindowLongPtrA(old, GWLP_USERDATA, 0);
-    hwnd_ = nullptr;
-    DestroyWindow(old);
+    hwnd_.reset();
     for (TControl* c : controls_) c->HandleDestroyed();
 }
 
@@ -378,7 +344,7 @@ void TForm::RecreateWnd() {
 // The end of the program: the window goes directly, not through DestroyWnd,
 // which serves re-creation only.
 void TForm::Destroy() {
-    if (hwnd_ && visible_) ShowWindow(hwnd_, SW_HIDE);
+    if (hwnd_ && visible_) ShowWindow(hwnd_.get(), SW_HIDE);
     visible_ = false;
     if (OnDestroy) Guard(OnDestroy);
     ReleaseWindow();
@@ -386,7 +352,7 @@ void TForm::Destroy() {
 
 void TForm::SaveBounds() {
     RECT r;
-    if (hwnd_ && GetWindowRect(hwnd_, &r)) {
+    if (hwnd_ && GetWindowRect(hwnd_.get(), &r)) {
         left_ = r.left;
         top_ = r.top;
         width_ = r.right - r.left;
@@ -396,13 +362,13 @@ void TForm::SaveBounds() {
 
 void TForm::ApplyAlpha() {
     if (!hwnd_) return;
-    LONG ex = GetWindowLongA(hwnd_, GWL_EXSTYLE);
+    LONG ex = GetWindowLongA(hwnd_.get(), GWL_EXSTYLE);
     if (alphaBlend_) {
-        if (!(ex & WS_EX_LAYERED)) SetWindowLongA(hwnd_, GWL_EXSTYLE, ex | WS_EX_LAYERED);
-        SetLayeredWindowAttributes(hwnd_, 0, alphaValue_, LWA_ALPHA);
+        if (!(ex & WS_EX_LAYERED)) SetWindowLongA(hwnd_.get(), GWL_EXSTYLE, ex | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(hwnd_.get(), 0, alphaValue_, LWA_ALPHA);
     } else if (ex & WS_EX_LAYERED) {
-        SetWindowLongA(hwnd_, GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
-        RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+        SetWindowLongA(hwnd_.get(), GWL_EXSTYLE, ex & ~WS_EX_LAYERED);
+        RedrawWindow(hwnd_.get(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
     }
 }
 
@@ -436,9 +402,9 @@ void TForm::SetVisible(bool visible) {
     if (visible) {
         ShowWindow(Handle(), SW_SHOW);
         if (formStyle_ == fsStayOnTop)
-            SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            SetWindowPos(hwnd_.get(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     } else if (hwnd_) {
-        ShowWindow(hwnd_, SW_HIDE);
+        ShowWindow(hwnd_.get(), SW_HIDE);
     }
 }
 
@@ -464,7 +430,7 @@ void TForm::SetOuterBounds(int left, int top, int width, int height) {
     top_ = top;
     width_ = width;
     height_ = height;
-    if (hwnd_) SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (hwnd_) SetWindowPos(hwnd_.get(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::SetLeft(int v) { SaveBounds(); SetOuterBounds(v, top_, width_, height_); }
@@ -508,7 +474,7 @@ void TForm::Close() {
 void TForm::Realign() {
     if (!hwnd_) return;
     RECT r;
-    GetClientRect(hwnd_, &r);
+    GetClientRect(hwnd_.get(), &r);
     int right = PixelsToLayout(r.right), bottom = PixelsToLayout(r.bottom);
     int x = 0;
     for (TControl* c : controls_)
@@ -527,7 +493,7 @@ TControl* TForm::ControlOf(HWND child) const {
 }
 
 LRESULT TForm::DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
-    return DefWindowProcW(hwnd_, msg, wp, lp);
+    return DefWindowProcW(hwnd_.get(), msg, wp, lp);
 }
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -564,7 +530,7 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_CONTEXTMENU: {
         TControl* c = ControlOf(reinterpret_cast<HWND>(wp));
-        if (PopupMenu && PopupMenu->AutoPopup() && (!c || c->ClassName() != std::string("TMemo"))) {
+        if (PopupMenu && PopupMenu->AutoPopup() && (!c || !c->HasOwnContextMenu())) {
             POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
             if (lp == -1) GetCursorPos(&pt);
             PopupMenu->Popup(pt.x, pt.y);
@@ -581,11 +547,11 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT CALLBACK TForm::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         auto* form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-        form->hwnd_ = hwnd;
+        form->hwnd_.reset(hwnd);
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     }
     auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (!form || form->hwnd_ != hwnd) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (!form || form->hwnd_.get() != hwnd) return DefWindowProcW(hwnd, msg, wp, lp);
     try {
         return form->WndProc(msg, wp, lp);
     } catch (const std::exception& e) {
@@ -598,29 +564,30 @@ LRESULT CALLBACK TForm::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 
 // The hidden owner window and the icon exist from the start, before the
 // application is initialised.
-TApplication::TApplication() {
+TApplication::TApplication(ErrorBox showError) : showError_(showError) {
     Application = this;
     HINSTANCE instance = GetModuleHandleA(nullptr);
     icon_ = LoadIconA(instance, "MAINICON");
     RegisterClassOnce(kAppClass, StaticWndProc, nullptr);
     RegisterClassOnce(kPopupOwnerClass, DefWindowProcW, nullptr);
     // No caption: the system would add WS_EX_WINDOWEDGE to the style we set.
-    hwnd_ = CreateWindowExW(0, WidenProgram(kAppClass).c_str(), L"", WS_POPUP | WS_CLIPSIBLINGS,
-                            GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
-                            nullptr, nullptr, instance, nullptr);
-    popupOwner_ = CreateWindowExW(WS_EX_TOOLWINDOW, WidenProgram(kPopupOwnerClass).c_str(), L"",
-                                  WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
-    if (icon_ && hwnd_) {
-        SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-        SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+    hwnd_.reset(CreateWindowExW(0, WidenProgram(kAppClass).c_str(), L"", WS_POPUP | WS_CLIPSIBLINGS,
+                                GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
+                                0, 0, nullptr, nullptr, instance, nullptr));
+    popupOwner_.reset(CreateWindowExW(WS_EX_TOOLWINDOW, WidenProgram(kPopupOwnerClass).c_str(), L"",
+                                      WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr));
+    if (icon_ && hwnd_.get()) {
+        SendMessageA(hwnd_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+        SendMessageA(hwnd_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
     }
 }
 
+// The forms go first, the last created first; the windows they are owned by
+// after them.
 TApplication::~TApplication() {
-    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) delete *it;
-    forms_.clear();
-    if (popupOwner_) DestroyWindow(popupOwner_);
-    if (hwnd_) DestroyWindow(hwnd_);
+    while (!forms_.empty()) forms_.pop_back();
+    popupOwner_.reset();
+    hwnd_.reset();
     Application = nullptr;
 }
 
@@ -632,7 +599,7 @@ void TApplication::Initialize() {
 
 void TApplication::SetTitle(const std::string& title) {
     title_ = title;
-    if (hwnd_) SetWindowTextW(hwnd_, WidenProgram(title_).c_str());
+    if (hwnd_) SetWindowTextW(hwnd_.get(), WidenProgram(title_).c_str());
 }
 
 std::string TApplication::ExeName() const {
@@ -653,9 +620,9 @@ void TApplication::Terminate() {
 }
 
 bool TApplication::DispatchOne(MSG& msg) {
-    for (TForm* form : forms_) {
-        HWND h = form->hwnd_;
-        if (h && form != MainForm() && (msg.hwnd == h || IsChild(h, msg.hwnd)) &&
+    for (const auto& form : forms_) {
+        HWND h = form->hwnd_.get();
+        if (h && form.get() != MainForm() && (msg.hwnd == h || IsChild(h, msg.hwnd)) &&
             IsDialogMessageA(h, &msg))
             return true;
     }
@@ -688,59 +655,59 @@ void TApplication::Run() {
         DispatchOne(msg);
     }
     // The end: hide every window, then destroy the forms, the last created first.
-    for (TForm* form : forms_)
-        if (form->hwnd_) ShowWindow(form->hwnd_, SW_HIDE);
+    for (const auto& form : forms_)
+        if (form->hwnd_) ShowWindow(form->hwnd_.get(), SW_HIDE);
     for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) (*it)->Destroy();
 }
 
 void TApplication::ShowException(const std::exception& error) {
-    if (auto* ours = dynamic_cast<const Error*>(&error)) ShowErrorBox(ours->Message());
-    else ShowErrorBox(ErrorMessageOf(error));
+    if (auto* ours = dynamic_cast<const Error*>(&error)) showError_(ours->Message());
+    else showError_(ErrorMessageOf(error));
 }
 
 void TApplication::BeginModal() {
     if (modalLevel_++ > 0) return;
-    for (TForm* form : forms_)
-        if (form->hwnd_) EnableWindow(form->hwnd_, FALSE);
+    for (const auto& form : forms_)
+        if (form->hwnd_) EnableWindow(form->hwnd_.get(), FALSE);
 }
 
 // The forms take input again when the last open box closes, whichever box
 // that is.
 void TApplication::EndModal() {
     if (modalLevel_ == 0 || --modalLevel_ > 0) return;
-    for (TForm* form : forms_)
-        if (form->hwnd_) EnableWindow(form->hwnd_, TRUE);
+    for (const auto& form : forms_)
+        if (form->hwnd_) EnableWindow(form->hwnd_.get(), TRUE);
 }
 
 void TApplication::NormalizeTopMosts() {
     if (topMostLevel_++ > 0) return;
-    for (TForm* form : forms_)
-        if (form->hwnd_ && form->formStyle_ == fsStayOnTop && IsWindowVisible(form->hwnd_))
-            SetWindowPos(form->hwnd_, HWND_NOTOPMOST, 0, 0, 0, 0,
+    for (const auto& form : forms_)
+        if (form->hwnd_ && form->formStyle_ == fsStayOnTop && IsWindowVisible(form->hwnd_.get()))
+            SetWindowPos(form->hwnd_.get(), HWND_NOTOPMOST, 0, 0, 0, 0,
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TApplication::RestoreTopMosts() {
     if (topMostLevel_ == 0 || --topMostLevel_ > 0) return;
-    for (TForm* form : forms_)
+    for (const auto& form : forms_)
         if (form->hwnd_ && form->formStyle_ == fsStayOnTop)
-            SetWindowPos(form->hwnd_, HWND_TOPMOST, 0, 0, 0, 0,
+            SetWindowPos(form->hwnd_.get(), HWND_TOPMOST, 0, 0, 0, 0,
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-UINT_PTR TApplication::AddTimer(TTimer* timer) {
-    auto free = std::find(timers_.begin(), timers_.end(), nullptr);
+UINT_PTR TApplication::AddTimer(TNotifyEvent tick) {
+    auto free = std::find_if(timers_.begin(), timers_.end(), [](const TNotifyEvent& t) { return !t; });
     if (free != timers_.end()) {
-        *free = timer;
+        *free = std::move(tick);
         return static_cast<UINT_PTR>(free - timers_.begin()) + 1;
     }
-    timers_.push_back(timer);
+    timers_.push_back(std::move(tick));
     return timers_.size();
 }
 
 void TApplication::RemoveTimer(UINT_PTR id) {
     if (id >= 1 && id <= timers_.size()) {
-        if (hwnd_) KillTimer(hwnd_, id);
+        if (hwnd_) KillTimer(hwnd_.get(), id);
         timers_[id - 1] = nullptr;
     }
 }
@@ -748,8 +715,9 @@ void TApplication::RemoveTimer(UINT_PTR id) {
 LRESULT CALLBACK TApplication::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     TApplication* app = Application;
     if (app && msg == WM_TIMER && wp >= 1 && wp <= app->timers_.size() && app->timers_[wp - 1]) {
-        TTimer* timer = app->timers_[wp - 1];
-        Guard([&] { timer->Tick(); });
+        // A copy: the tick may stop its own timer.
+        TNotifyEvent tick = app->timers_[wp - 1];
+        Guard(tick);
         return 0;
     }
     if (app && msg == WM_CLOSE && app->MainForm()) {

@@ -1,8 +1,10 @@
 #pragma once
 // The application object and the form: a native top-level window built from
 // a text layout, re-created when its frame or style changes.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,6 @@ enum TFormStyle { fsNormal, fsStayOnTop };
 enum TAlign { alNone, alLeft, alClient };
 
 class TForm;
-class TPopupMenu;
 
 // Anything a layout names: controls, menus, timers, dialogs.
 class TComponent {
@@ -32,6 +33,14 @@ public:
     virtual void AddChild(TComponent& child);
 
     std::string Name;
+};
+
+// What a right click on a form opens: the popup menu is the one kind.
+class TContextMenu : public TComponent {
+public:
+    virtual bool AutoPopup() const = 0;
+    // Opens at a screen point and runs the chosen item's handler.
+    virtual void Popup(int x, int y) = 0;
 };
 
 // A child window of a form. It keeps its properties itself, so the form can
@@ -54,6 +63,9 @@ public:
     virtual void SaveState() {}
     virtual void Command(WORD /*code*/) {}
     virtual void Scroll(WORD /*code*/) {}
+    // True for a control whose right click opens a menu of its own (the
+    // edit box's) instead of the form's.
+    virtual bool HasOwnContextMenu() const { return false; }
     void HandleDestroyed() { hwnd_ = nullptr; }
     void SetBounds(int left, int top, int width, int height);
     void SetOffset(int dx, int dy) { offsetX_ = dx; offsetY_ = dy; }
@@ -90,7 +102,7 @@ public:
 
     // The native window, created when first needed.
     HWND Handle();
-    bool HandleAllocated() const { return hwnd_ != nullptr; }
+    bool HandleAllocated() const { return static_cast<bool>(hwnd_); }
 
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle style);
@@ -134,18 +146,24 @@ public:
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     std::function<void(TCloseAction&)> OnClose;
-    TPopupMenu* PopupMenu = nullptr;
+    TContextMenu* PopupMenu = nullptr;
 
     // Framework side.
     TNotifyEvent BindHandler(const std::string& name);
     void Realign();
     void Destroy();  // end of the program: OnDestroy, then the native window goes
     void InsertControl(TControl& control);
+    // The layout loader's part: the component of that name, or null.
+    virtual TComponent* FindField(const std::string& name) = 0;
+    // Before the first property: scaling, DPI, font, the form's name.
+    void BeginLayout(const LayoutObject& root);
+    // After the last: the native window, then OnCreate.
+    void EndLayout();
 
 protected:
-    // Builds the form from the RCDATA layout of that name, then runs OnCreate.
-    void LoadLayout(const char* resourceName);
-    virtual TComponent* FindField(const std::string& name) = 0;
+    // The second phase of creation, run once the form's global is set (its
+    // OnCreate may use it): builds the form from its layout.
+    virtual void Build() = 0;
     virtual TNotifyEvent FindHandler(const std::string& name) = 0;
     virtual std::function<void(TCloseAction&)> FindCloseHandler(const std::string& name);
 
@@ -160,7 +178,6 @@ protected:
 private:
     friend class TApplication;
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-    void LoadObject(const LayoutObject& object, TComponent* parent);
     DWORD Style() const;
     DWORD ExStyle() const;
     void ApplyAlpha();
@@ -174,7 +191,7 @@ private:
     bool ScaledSizeFor(int dpi, SIZE& size);
     TControl* ControlOf(HWND child) const;
 
-    HWND hwnd_ = nullptr;
+    UniqueWindow hwnd_;
     TBorderStyle borderStyle_ = bsSizeToolWin;
     TFormStyle formStyle_ = fsNormal;
     bool scaled_ = true;
@@ -188,40 +205,87 @@ private:
     std::vector<TControl*> controls_;
 };
 
+// A form's name tables: each component and handler its layout names, beside
+// the member of that name it binds to.
+template <class Form>
+struct FieldRow {
+    const char* name;
+    TComponent* (*get)(Form& form);
+};
+
+template <class Form, class... Args>
+struct HandlerRow {
+    const char* name;
+    void (Form::*handler)(Args...);
+};
+
+template <class Pointer>
+struct MemberOf;
+template <class Form, class Kind>
+struct MemberOf<Kind Form::*> {
+    using Owner = Form;
+};
+
+// The FieldRow getter of a component member: Field<&TForm1::Image1>.
+template <auto Member>
+TComponent* Field(typename MemberOf<decltype(Member)>::Owner& form) {
+    return &(form.*Member);
+}
+
+template <class Form, std::size_t N>
+TComponent* FindIn(const FieldRow<Form> (&rows)[N], Form& form, const std::string& name) {
+    for (const FieldRow<Form>& row : rows)
+        if (name == row.name) return row.get(form);
+    return nullptr;
+}
+
+// The handler of that name, bound to the form; empty when there is none.
+template <class Form, class... Args, std::size_t N>
+std::function<void(Args...)> FindIn(const HandlerRow<Form, Args...> (&rows)[N], Form& form,
+                                    const std::string& name) {
+    for (const HandlerRow<Form, Args...>& row : rows)
+        if (name == row.name)
+            return [&form, handler = row.handler](Args... args) { (form.*handler)(args...); };
+    return nullptr;
+}
+
+// The standard error box, which the components above this layer draw.
+using ErrorBox = void (*)(const Text& message);
+
 class TApplication {
 public:
-    TApplication();
+    explicit TApplication(ErrorBox showError);
     ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
 
     void Initialize();
-    HWND Handle() const { return hwnd_; }
+    HWND Handle() const { return hwnd_.get(); }
     HICON Icon() const { return icon_; }
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);
     std::string ExeName() const;
 
-    // Allocates the form, stores it in ref before its constructor runs (the
-    // constructor's own code may already use the global), then builds it.
+    // Makes the form and stores it in ref, then builds it: its creation
+    // handler may already use the global.
     template <class T>
     void CreateForm(T*& ref) {
-        void* memory = ::operator new(sizeof(T));
-        ref = static_cast<T*>(memory);
-        forms_.push_back(reinterpret_cast<TForm*>(memory));
+        auto made = std::make_unique<T>();
+        T* form = made.get();
+        forms_.push_back(std::move(made));
+        ref = form;
         try {
-            new (memory) T();
+            static_cast<TForm*>(form)->Build();
         } catch (...) {
-            forms_.pop_back();
             ref = nullptr;
-            ::operator delete(memory);
+            forms_.pop_back();
             throw;
         }
     }
-    TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front(); }
-    const std::vector<TForm*>& Forms() const { return forms_; }
+    TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
 
     void Run();
     void Terminate();
-    bool Terminated() const { return terminated_; }
     void ProcessMessages();
     void ShowException(const std::exception& error);
 
@@ -239,20 +303,22 @@ public:
     bool InModal() const { return modalLevel_ > 0; }
 
     // Timers live on the application window, so they survive form re-creation.
-    UINT_PTR AddTimer(class TTimer* timer);
+    // Returns the id that ticks run tick under.
+    UINT_PTR AddTimer(TNotifyEvent tick);
     void RemoveTimer(UINT_PTR id);
-    HWND PopupOwner() const { return popupOwner_; }
+    HWND PopupOwner() const { return popupOwner_.get(); }
 
 private:
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     bool DispatchOne(MSG& msg);
 
-    HWND hwnd_ = nullptr;
-    HWND popupOwner_ = nullptr;
+    ErrorBox showError_;
+    UniqueWindow hwnd_;
+    UniqueWindow popupOwner_;
     HICON icon_ = nullptr;
     std::string title_;
-    std::vector<TForm*> forms_;
-    std::vector<class TTimer*> timers_;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    std::vector<TNotifyEvent> timers_;  // by id - 1; empty where a timer went
     bool terminated_ = false;
     int topMostLevel_ = 0;
     int modalLevel_ = 0;

@@ -16,7 +16,6 @@ public:
     // Throws "%s に書き込めません" with the file's path when the write fails.
     void WriteString(const std::string& section, const std::string& key,
                      const std::string& value) override;
-    const std::string& FileName() const { return path_; }
 
 private:
     std::string path_;

@@ -30,15 +30,14 @@ private:
     std::vector<TMenuItem*> items_;
 };
 
-class TPopupMenu : public TComponent {
+class TPopupMenu : public TContextMenu {
 public:
     const char* ClassName() const override { return "TPopupMenu"; }
     bool SetProperty(const std::string& name, const LayoutValue& value, TForm& form) override;
     void AddChild(TComponent& child) override;
 
-    bool AutoPopup() const { return autoPopup_; }
-    // Opens at a screen point and runs the chosen item's handler.
-    void Popup(int x, int y);
+    bool AutoPopup() const override { return autoPopup_; }
+    void Popup(int x, int y) override;
 
 private:
     std::vector<TMenuItem*> items_;

@@ -33,9 +33,8 @@ BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
 int SystemDpi() {
     static const auto getDpiForSystem = User32<GetDpiForSystemFn>("GetDpiForSystem");
     if (getDpiForSystem) return static_cast<int>(getDpiForSystem());
-    HDC screen = GetDC(nullptr);
-    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : kLayoutDpi;
-    if (screen) ReleaseDC(nullptr, screen);
+    WindowDC screen(nullptr);
+    int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : kLayoutDpi;
     return dpi > 0 ? dpi : kLayoutDpi;
 }
 

@@ -24,9 +24,10 @@ public:
     Handle get() const { return h_; }
     explicit operator bool() const { return h_ != Traits::Invalid(); }
     Handle release() { return std::exchange(h_, Traits::Invalid()); }
+    // Like unique_ptr: the new handle is in place before the old one closes.
     void reset(Handle h = Traits::Invalid()) {
-        if (h_ != Traits::Invalid()) Traits::Close(h_);
-        h_ = h;
+        Handle old = std::exchange(h_, h);
+        if (old != Traits::Invalid()) Traits::Close(old);
     }
 
 private:

@@ -29,15 +29,59 @@ struct MenuTraits {
     static Handle Invalid() { return nullptr; }
     static void Close(Handle h) { DestroyMenu(h); }
 };
-struct HookTraits {
-    using Handle = HHOOK;
+// One of our own top-level windows. Its object is unhooked first, so it
+// hears nothing of the window's destruction.
+struct WindowTraits {
+    using Handle = HWND;
     static Handle Invalid() { return nullptr; }
-    static void Close(Handle h) { UnhookWindowsHookEx(h); }
+    static void Close(Handle h) {
+        SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+        DestroyWindow(h);
+    }
 };
 
 using UniqueGdiObject = UniqueHandle<GdiTraits>;
 using UniqueIcon = UniqueHandle<IconTraits>;
 using UniqueMenu = UniqueHandle<MenuTraits>;
+using UniqueWindow = UniqueHandle<WindowTraits>;
+
+// A window's device context (the screen's for null), released with the
+// window it came from.
+class WindowDC {
+public:
+    explicit WindowDC(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
+    WindowDC(WindowDC&& o) noexcept : hwnd_(o.hwnd_), dc_(std::exchange(o.dc_, nullptr)) {}
+    WindowDC& operator=(WindowDC&&) = delete;
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    ~WindowDC() {
+        if (dc_) ReleaseDC(hwnd_, dc_);
+    }
+    HDC get() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
+
+private:
+    HWND hwnd_;
+    HDC dc_;
+};
+
+// An object selected into a DC; the one it replaced goes back in before the
+// DC is released.
+class SelectScope {
+public:
+    SelectScope(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+    SelectScope(SelectScope&& o) noexcept : dc_(o.dc_), old_(std::exchange(o.old_, nullptr)) {}
+    SelectScope& operator=(SelectScope&&) = delete;
+    SelectScope(const SelectScope&) = delete;
+    SelectScope& operator=(const SelectScope&) = delete;
+    ~SelectScope() {
+        if (old_) SelectObject(dc_, old_);
+    }
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
 
 // Paint bracket: EndPaint runs even when drawing throws, so a failed paint
 // does not leave the region invalid and repaint forever.
