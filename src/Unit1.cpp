@@ -427,7 +427,12 @@ void TForm1::modeBClick() {
 }
 
 // ---- Window appearance ----
+// The two marks toggle, so the settings phase sets them to the inverse of the
+// stored state and runs N4Click and N3Click, which toggle them back and make
+// the window match: the layout's marks (both on) are not its window's state.
 
+// A new frame is a new window: N3's mark is inverted so that N3Click inverts
+// it back and applies it to that window, on top or not as before.
 void TForm1::N4Click() {
     if (N4.Checked()) {
         N4.SetChecked(false);

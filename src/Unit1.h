@@ -12,14 +12,28 @@ class TForm1 : public lf::TForm {
 public:
     const char* ClassName() const override { return "TForm1"; }
 
-    // Components, as the layout names them.
+    // Components, as the layout names them; the menu items by their captions.
     lf::TImage Image1;
     lf::TOpenDialog OpenDialog1;
     lf::TTimer Timer1;
-    lf::TPopupMenu PopupMenu1;
-    lf::TMenuItem N2, N3, N4, Exit1;
-    lf::TMemo Photo;
-    lf::TMenuItem N5, N7, Delete1, N10, N11, ListView, N14, N15, winoption, N8, modeA, modeB;
+    lf::TPopupMenu PopupMenu1;  // the tray icon's menu
+    lf::TMenuItem N2;           // the line under "画像登録の削除"
+    lf::TMenuItem N3;           // "最前面表示": always on top
+    lf::TMenuItem N4;           // "ボーダーを表示": the frame
+    lf::TMenuItem Exit1;        // "終了"
+    lf::TMemo Photo;            // the photo list, one path a line; shown by "リスト表示"
+    lf::TMenuItem N5;           // the line under "リスト表示"
+    lf::TMenuItem N7;           // "画像登録": register photos
+    lf::TMenuItem Delete1;      // "画像登録の削除": unregister the photo shown
+    lf::TMenuItem N10;          // "次を表示": the next photo now
+    lf::TMenuItem N11;          // "バージョン"
+    lf::TMenuItem ListView;     // "リスト表示": the list beside the photo
+    lf::TMenuItem N14;          // "クリックで最小化": a click on the photo hides the window
+    lf::TMenuItem N15;          // "オプション画面表示": the options window
+    lf::TMenuItem winoption;    // "ウィンドウ設定": the submenu of N4, N3, N14
+    lf::TMenuItem N8;           // "モード選択": the submenu of modeA, modeB
+    lf::TMenuItem modeA;        // "ウィンドウ": window mode
+    lf::TMenuItem modeB;        // "壁紙チェンジャー": wallpaper mode
 
     // Handlers.
     void Timer1Timer();
