@@ -1,6 +1,7 @@
 #pragma once
 // The application object and the form: a native top-level window built from
-// a text layout, re-created when its frame or style changes.
+// a text layout (by LayoutLoader, above the components), re-created when its
+// frame or style changes. Nothing here knows a kind of component.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
