@@ -7,6 +7,7 @@
 
 #include "core/error.h"
 #include "core/slideshow.h"
+#include "platform/image/scale.h"
 
 namespace lf {
 

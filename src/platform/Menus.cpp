@@ -13,10 +13,12 @@ void Build(HMENU menu, const std::vector<TMenuItem*>& items, std::vector<TMenuIt
         if (item->Caption() == "-") {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         } else if (!item->Items().empty()) {
-            HMENU sub = CreatePopupMenu();
-            Build(sub, item->Items(), chosen);
-            AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub),
-                        WidenProgram(item->Caption()).c_str());
+            UniqueMenu sub(CreatePopupMenu());
+            Build(sub.get(), item->Items(), chosen);
+            // Once appended, the submenu goes with the menu that holds it.
+            if (AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub.get()),
+                            WidenProgram(item->Caption()).c_str()))
+                sub.release();
         } else {
             chosen.push_back(item);
             UINT flags = MF_STRING | (item->Checked() ? MF_CHECKED : MF_UNCHECKED);

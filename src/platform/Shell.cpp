@@ -26,16 +26,15 @@ UINT PrimaryScreenDpi() {
     UINT n = GetSystemDirectoryA(dir, MAX_PATH);
     if (n == 0 || n >= MAX_PATH - 12) return 0;
     // From the system folder only: the exe's own folder may be Downloads.
-    HMODULE shcore = LoadLibraryA((std::string(dir) + "\\shcore.dll").c_str());
+    UniqueLibrary shcore(LoadLibraryA((std::string(dir) + "\\shcore.dll").c_str()));
     if (!shcore) return 0;
     using DpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
     auto get = reinterpret_cast<DpiForMonitor>(
-        reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
+        reinterpret_cast<void*>(GetProcAddress(shcore.get(), "GetDpiForMonitor")));
     UINT x = 0, y = 0;
     const int effectiveDpi = 0;
     HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
     if (!get || get(primary, effectiveDpi, &x, &y) != S_OK) x = 0;
-    FreeLibrary(shcore);
     return x;
 }
 

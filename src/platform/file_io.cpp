@@ -7,7 +7,7 @@
 #include <utility>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "platform/win32.h"
 #else
 #include <cerrno>
 #include <cstdio>

@@ -29,6 +29,11 @@ struct MenuTraits {
     static Handle Invalid() { return nullptr; }
     static void Close(Handle h) { DestroyMenu(h); }
 };
+struct LibraryTraits {
+    using Handle = HMODULE;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { FreeLibrary(h); }
+};
 // One of our own top-level windows. Its object is unhooked first, so it
 // hears nothing of the window's destruction.
 struct WindowTraits {
@@ -43,6 +48,7 @@ struct WindowTraits {
 using UniqueGdiObject = UniqueHandle<GdiTraits>;
 using UniqueIcon = UniqueHandle<IconTraits>;
 using UniqueMenu = UniqueHandle<MenuTraits>;
+using UniqueLibrary = UniqueHandle<LibraryTraits>;
 using UniqueWindow = UniqueHandle<WindowTraits>;
 
 // A window's device context (the screen's for null), released with the

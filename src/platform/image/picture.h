@@ -6,8 +6,6 @@
 
 #include "platform/file_io.h"
 #include "platform/image/bitmap.h"
-// For those that draw a photo at another size.
-#include "platform/image/scale.h"
 
 namespace lf {
 
