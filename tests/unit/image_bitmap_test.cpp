@@ -9,11 +9,7 @@
 
 namespace {
 
-using lf_test::Bytes;
-using lf_test::ErrorOf;
-using lf_test::ReadBytes;
-using lf_test::TempDir;
-using lf_test::WriteBytes;
+using namespace lf_test;
 
 void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));

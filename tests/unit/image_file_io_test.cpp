@@ -12,11 +12,7 @@
 
 namespace {
 
-using lf_test::Bytes;
-using lf_test::ErrorOf;
-using lf_test::ReadBytes;
-using lf_test::TempDir;
-using lf_test::WriteBytes;
+using namespace lf_test;
 
 TEST(ImageFileIo, CanOpenForRead) {
     TempDir dir;

@@ -50,12 +50,7 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-using lf_test::Bytes;
-using lf_test::ErrorOf;
-using lf_test::ReadBytes;
-using lf_test::Sh;
-using lf_test::TempDir;
-using lf_test::WriteBytes;
+using namespace lf_test;
 
 void Append(Bytes& out, unsigned char marker, const Bytes& body) {
     const std::size_t n = body.size() + 2;
@@ -187,25 +182,19 @@ TEST(ImageLimits, BitmapRowsAreReadFromTheFile) {
 }
 
 // Window mode decodes each photo into the same Dib.
-class ImageWindowBuffer : public ::testing::Test {
+class ImageWindowBuffer : public SuiteFolder<ImageWindowBuffer> {
 protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir;
-        Sh("convert -size 1000x800 xc:gray60 " + (*dir_ / "small.jpg"));
-        Sh("convert -size 2000x1600 xc:gray30 " + (*dir_ / "large.jpg"));
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
+        Sh("convert -size 1000x800 xc:gray60 " + At("small.jpg"));
+        Sh("convert -size 2000x1600 xc:gray30 " + At("large.jpg"));
     }
     static lf::Photo Load(const std::string& name) {
         lf::Photo photo;
-        photo.LoadFromFile(*dir_ / name);
+        photo.LoadFromFile(At(name));
         return photo;
     }
-    static TempDir* dir_;
 };
-TempDir* ImageWindowBuffer::dir_ = nullptr;
 
 TEST_F(ImageWindowBuffer, HoldsOnePhotosPixels) {
     const lf::Photo small = Load("small.jpg"), large = Load("large.jpg");
@@ -230,7 +219,7 @@ TEST_F(ImageWindowBuffer, HoldsOnePhotosPixels) {
 }
 
 TEST_F(ImageWindowBuffer, FailedDecodeLeavesNothing) {
-    Bytes hugeJpeg = ReadBytes(*dir_ / "small.jpg");
+    Bytes hugeJpeg = ReadBytes(At("small.jpg"));
     for (std::size_t i = 2; i + 9 < hugeJpeg.size(); ++i)
         if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) {
             hugeJpeg[i + 5] = hugeJpeg[i + 7] = 0xEA;  // 60000 x 60000

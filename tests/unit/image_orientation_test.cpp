@@ -10,12 +10,7 @@
 
 namespace {
 
-using lf_test::Bytes;
-using lf_test::ErrorOf;
-using lf_test::ReadBytes;
-using lf_test::Sh;
-using lf_test::TempDir;
-using lf_test::WriteBytes;
+using namespace lf_test;
 
 struct Entry {
     std::uint16_t tag, type;
@@ -165,7 +160,7 @@ TEST(ExifOrientation, FoundAmongTheMarkersBeforeTheScan) {
 // Photos tagged with every orientation, against ImageMagick's -auto-orient of
 // the same file. Its JPEG decode with the float IDCT is libjpeg-turbo's, as
 // ours; for greyscale the 236-level decode is djpeg's, turned by ImageMagick.
-class ImageOrientation : public ::testing::Test {
+class ImageOrientation : public SuiteFolder<ImageOrientation> {
 protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir;
@@ -175,20 +170,6 @@ protected:
            At("grey.jpg"));
         Sh("djpeg -dct float -colors 236 -bmp -outfile " + At("grey.236.bmp") + " " + At("grey.jpg"));
     }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
-    static std::string At(const std::string& name) { return *dir_ / name; }
-
-    static lf::Dib Load(const std::string& path) {
-        lf::Photo photo;
-        photo.LoadFromFile(path);
-        lf::Dib dib;
-        photo.Decode(dib);
-        return dib;
-    }
-
     // Pixels as B,G,R rows top-down, whatever the depth.
     static Bytes Bgr(const lf::Dib& dib) {
         Bytes out;
@@ -204,10 +185,7 @@ protected:
             }
         return out;
     }
-
-    static TempDir* dir_;
 };
-TempDir* ImageOrientation::dir_ = nullptr;
 
 const char* const kOrientNames[] = {"", "top-left", "top-right", "bottom-right", "bottom-left",
                                     "left-top", "right-top", "right-bottom", "left-bottom"};
@@ -229,7 +207,7 @@ TEST_F(ImageOrientation, EveryValueTurnsLikeImageMagick) {
             for (const char* name : {"c", "g"}) {
                 SCOPED_TRACE(name);
                 const std::string file = At(std::string(name) + ".jpg");
-                const lf::Dib ref = Load(At(std::string(name) + ".ref.bmp"));
+                const lf::Dib ref = DecodeFile(At(std::string(name) + ".ref.bmp"));
                 lf::Photo photo;
                 photo.LoadFromFile(file);
                 EXPECT_EQ(photo.Orientation(), v);
@@ -251,7 +229,7 @@ TEST_F(ImageOrientation, EveryValueTurnsLikeImageMagick) {
 
 TEST_F(ImageOrientation, DamagedTagShowsThePhotoAsStored) {
     const Bytes colour = ReadBytes(At("colour.jpg"));
-    const lf::Dib upright = Load(At("colour.jpg"));
+    const lf::Dib upright = DecodeFile(At("colour.jpg"));
     WriteBytes(At("bad.jpg"), WithSegments(colour, {Segment(0xE1, Oriented(false, 9))}));
     lf::Photo photo;
     photo.LoadFromFile(At("bad.jpg"));
@@ -280,9 +258,7 @@ TEST_F(ImageOrientation, PixelLimitHoldsForTheTurnedRows) {
     // 60000 x 5965 fits the limit as stored (1,073,700,000 bytes); turned, each
     // of its 60000 rows pads 5965 pixels to 17896 bytes: 1,073,760,000 bytes.
     Bytes jpeg = ReadBytes(At("colour.jpg"));
-    std::size_t sof = 0;
-    for (std::size_t i = 2; i + 9 < jpeg.size() && !sof; ++i)
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) sof = i + 2;
+    const std::size_t sof = FrameHeader(jpeg);
     ASSERT_NE(sof, 0u);
     jpeg[sof + 3] = 5965 >> 8, jpeg[sof + 4] = 5965 & 0xFF;
     jpeg[sof + 5] = 60000 >> 8, jpeg[sof + 6] = 60000 & 0xFF;
@@ -293,10 +269,7 @@ TEST_F(ImageOrientation, PixelLimitHoldsForTheTurnedRows) {
         photo.LoadFromFile(At("huge.jpg"));
         EXPECT_EQ(photo.Width(), 5965);
         EXPECT_EQ(photo.Height(), 60000);
-        lf::Dib dib;
-        EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "JPEG エラー #41");
-        EXPECT_EQ(ErrorOf([&] { photo.SaveAsBitmap(At("huge.bmp")); }), "JPEG エラー #41");
-        EXPECT_FALSE(std::filesystem::exists(At("huge.bmp")));
+        ExpectTooLarge(photo, At("huge.bmp"));
     }
 }
 

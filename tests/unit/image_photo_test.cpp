@@ -8,16 +8,11 @@
 
 namespace {
 
-using lf_test::Bytes;
-using lf_test::ErrorOf;
-using lf_test::ReadBytes;
-using lf_test::Sh;
-using lf_test::TempDir;
-using lf_test::WriteBytes;
+using namespace lf_test;
 
 // Photos made once with ImageMagick, and libjpeg-turbo's djpeg decodes of
 // them as the reference.
-class ImagePhoto : public ::testing::Test {
+class ImagePhoto : public SuiteFolder<ImagePhoto> {
 protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir;
@@ -38,31 +33,7 @@ protected:
         Sh("djpeg -dct float -colors 236 -bmp -outfile " + At("grey.ref.bmp") + " " + At("grey.jpg"));
         Sh("convert " + At("original.png") + " -type TrueColor BMP3:" + At("original.bmp"));
     }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
-    static std::string At(const std::string& name) { return *dir_ / name; }
-
-    static lf::Dib DecodeFile(const std::string& name) {
-        lf::Photo photo;
-        photo.LoadFromFile(At(name));
-        lf::Dib dib;
-        photo.Decode(dib);
-        return dib;
-    }
-
-    // Offset of the SOF marker's length field in a baseline or progressive file.
-    static std::size_t FrameHeader(const Bytes& jpeg) {
-        for (std::size_t i = 2; i + 9 < jpeg.size(); ++i)
-            if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) return i + 2;
-        ADD_FAILURE() << "no frame header";
-        return 0;
-    }
-
-    static TempDir* dir_;
 };
-TempDir* ImagePhoto::dir_ = nullptr;
 
 TEST_F(ImagePhoto, ColourDecodesLikeDjpeg) {
     for (const char* name : {"colour", "colour444", "progressive", "tall"}) {
@@ -73,7 +44,7 @@ TEST_F(ImagePhoto, ColourDecodesLikeDjpeg) {
         EXPECT_FALSE(photo.Grayscale());
         lf::Dib dib;
         photo.Decode(dib);
-        lf::Dib ref = DecodeFile(std::string(name) + ".ref.bmp");
+        lf::Dib ref = DecodeFile(At(std::string(name) + ".ref.bmp"));
         EXPECT_EQ(photo.Width(), ref.width);
         EXPECT_EQ(photo.Height(), ref.height);
         ASSERT_EQ(dib.bitsPerPixel, 24);
@@ -97,15 +68,15 @@ TEST_F(ImagePhoto, GreyDecodesTo236LevelsLikeDjpeg) {
     EXPECT_EQ(dib.palette.front(), 0u);
     EXPECT_EQ(dib.palette.back(), 0xFFFFFFu);
 
-    lf::Dib ref = DecodeFile("grey.ref.bmp");  // its table is padded to 256
+    lf::Dib ref = DecodeFile(At("grey.ref.bmp"));  // its table is padded to 256
     ASSERT_GE(ref.palette.size(), 236u);
     EXPECT_TRUE(std::equal(dib.palette.begin(), dib.palette.end(), ref.palette.begin()));
     EXPECT_TRUE(dib.bits == ref.bits);
 }
 
 TEST_F(ImagePhoto, CmykShowsTheColoursOfTheOriginal) {
-    lf::Dib original = DecodeFile("original.bmp");
-    lf::Dib cmyk = DecodeFile("cmyk.jpg");
+    lf::Dib original = DecodeFile(At("original.bmp"));
+    lf::Dib cmyk = DecodeFile(At("cmyk.jpg"));
     ASSERT_EQ(cmyk.bitsPerPixel, 24);
     ASSERT_EQ(cmyk.bits.size(), original.bits.size());
     double total = 0;
@@ -173,7 +144,7 @@ TEST_F(ImagePhoto, LoadErrors) {
 
 TEST_F(ImagePhoto, DamagedDataDecodesWithoutError) {
     const Bytes good = ReadBytes(At("tall.jpg"));
-    const lf::Dib whole = DecodeFile("tall.jpg");
+    const lf::Dib whole = DecodeFile(At("tall.jpg"));
     Bytes scribbled = good;
     for (std::size_t i = good.size() / 2; i < good.size() / 2 + 64; ++i) scribbled[i] ^= 0x5A;
     const struct {
@@ -206,10 +177,7 @@ TEST_F(ImagePhoto, HugeDimensionsAreRefusedBeforeAllocating) {
     photo.LoadFromFile(At("huge.jpg"));
     EXPECT_EQ(photo.Width(), 60000);
     EXPECT_EQ(photo.Height(), 60000);
-    lf::Dib dib;
-    EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "JPEG エラー #41");
-    EXPECT_EQ(ErrorOf([&] { photo.SaveAsBitmap(At("huge.bmp")); }), "JPEG エラー #41");
-    EXPECT_FALSE(std::filesystem::exists(At("huge.bmp")));
+    ExpectTooLarge(photo, At("huge.bmp"));
 }
 
 TEST_F(ImagePhoto, CopiesShareTheBytesAndDecodeAlike) {
@@ -220,7 +188,7 @@ TEST_F(ImagePhoto, CopiesShareTheBytesAndDecodeAlike) {
     lf::Dib dib;
     copy.Decode(dib);
     EXPECT_EQ(dib.bitsPerPixel, 24);
-    EXPECT_TRUE(dib.bits == DecodeFile("colour.ref.bmp").bits);
+    EXPECT_TRUE(dib.bits == DecodeFile(At("colour.ref.bmp")).bits);
 }
 
 }  // namespace

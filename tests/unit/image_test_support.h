@@ -1,6 +1,6 @@
 #pragma once
 // Shared bits of the image tests: a temporary folder, file bytes, shell
-// commands that make fixtures (cjpeg, djpeg, ImageMagick).
+// commands that make fixtures (cjpeg, djpeg, ImageMagick), decoded photos.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/error.h"
+#include "platform/image/bitmap.h"
+#include "platform/image/picture.h"
 
 namespace lf_test {
 
@@ -59,5 +61,46 @@ std::string ErrorOf(Fn&& fn) {
     }
     return "(no error)";
 }
+
+// The file as the program shows it: loaded and decoded.
+inline lf::Dib DecodeFile(const std::string& path) {
+    lf::Photo photo;
+    photo.LoadFromFile(path);
+    lf::Dib dib;
+    photo.Decode(dib);
+    return dib;
+}
+
+// Offset of the SOF marker's length field in a baseline or progressive file.
+inline std::size_t FrameHeader(const Bytes& jpeg) {
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) return i + 2;
+    ADD_FAILURE() << "no frame header";
+    return 0;
+}
+
+// A photo past the pixel limit: both ways to its pixels refuse it before
+// allocating, and leave no bitmap file at bmp.
+inline void ExpectTooLarge(const lf::Photo& photo, const std::string& bmp) {
+    lf::Dib dib;
+    EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "JPEG エラー #41");
+    EXPECT_EQ(ErrorOf([&] { photo.SaveAsBitmap(bmp); }), "JPEG エラー #41");
+    EXPECT_FALSE(std::filesystem::exists(bmp));
+}
+
+// A fixture whose photos are made once for the whole suite, in a folder of
+// its own that SetUpTestSuite creates; Suite is the fixture itself, so each
+// suite has its own folder.
+template <class Suite>
+class SuiteFolder : public ::testing::Test {
+protected:
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static std::string At(const std::string& name) { return *dir_ / name; }
+
+    static inline TempDir* dir_ = nullptr;
+};
 
 }  // namespace lf_test
