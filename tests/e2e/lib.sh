@@ -201,6 +201,63 @@ lf_open_options() {
   echo "$opt"
 }
 
+# The tray menu as `driver menu` prints it in window mode, with the marks (x or a space) of
+# "ボーダーを表示", "最前面表示" and "クリックで最小化".
+lf_tray_menu() {
+  printf '%s\n' "[ ] 次を表示" "[ ] 画像登録" "[ ] 画像登録の削除" - "[ ] モード選択" "  [x] ウィンドウ" \
+    "  [ ] 壁紙チェンジャー" "[ ] ウィンドウ設定" "  [$1] ボーダーを表示" "  [$2] 最前面表示" \
+    "  [$3] クリックで最小化" "[ ] リスト表示" - "[ ] オプション画面表示" "[ ] バージョン" "[ ] 終了"
+}
+
+# Checks the open version box and prints it. Line 4 (the rights notice) is the implementer's wording,
+# and the address in brackets is checked by the tests that follow it.
+lf_version_box() {
+  local box
+  box=$(lf_do box --caption 情報) || exit 1
+  lf_expect_eq "$(sed 4d <<<"$box" | sed 's/\[[^]]*\]/[ADDRESS]/')" "情報
+『Lumiframe ver 1.3.1』
+
+
+操作方法は作者ホームページ[ADDRESS]にて公開中です。
+ 作者ホームページに移動しますか？" "version box"
+  printf '%s\n' "$box"
+}
+
+# The layout of the options window at 96 DPI, the layout's own values, one control a line as
+# lf_layout prints them, with the interval caption given.
+lf_options_layout_96() {
+  printf '%s\n' "msctls_trackbar32 56,8,337,33" "msctls_trackbar32 56,48,337,73" "Static 8,8 font=-12 透明度" \
+    "Static 8,56 font=-12 タイマー" "Static 208,80 font=-12 ( 調整範囲 0.5秒 ～　10分 )" \
+    "Static 64,80 font=-12 $1" "Button 56,112,209,177 font=-12 画像の大きさ" \
+    "Button 80,136,193,153 font=-12 高さを変えない" "Button 80,152,193,169 font=-12 幅を変えない"
+}
+
+# "次を表示" from the tray menu, then the wait for the tip of the photo $1.
+lf_next() {
+  lf_do tray rdown
+  lf_do choose "次を表示"
+  lf_do wait-tip "Lumiframe【$1】"
+}
+
+# The TForm1 window once it is another than $1: turning the frame or top-most on or off makes a new one.
+lf_replaced() {
+  local old=$1 now deadline=$((SECONDS + LF_TIMEOUT))
+  while :; do
+    now=$(lf_driver wait-window TForm1 2>/dev/null)
+    [[ -n $now && $now != "$old" ]] && break
+    ((SECONDS >= deadline)) && lf_fail "the main window was not replaced"
+    sleep 0.05
+  done
+  echo "$now"
+}
+
+# Chooses "ウィンドウ設定/$1" from the tray menu and prints the main window that replaced $2.
+lf_window_setting() {
+  lf_do tray rdown >/dev/null
+  lf_do choose "ウィンドウ設定/$1" >/dev/null
+  lf_replaced "$2"
+}
+
 # Starts the program from its own folder. Its output goes to files: Wine's services would otherwise
 # hold our pipes open.
 # A command substitution cannot wait for the test's own children, so the program's exit code is kept in

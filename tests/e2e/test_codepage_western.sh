@@ -39,30 +39,9 @@ kill "$holder" 2>/dev/null
 wait "$holder" 2>/dev/null
 
 lf_do tray rdown
-lf_expect_eq "$(lf_do menu)" "[ ] 次を表示
-[ ] 画像登録
-[ ] 画像登録の削除
--
-[ ] モード選択
-  [x] ウィンドウ
-  [ ] 壁紙チェンジャー
-[ ] ウィンドウ設定
-  [x] ボーダーを表示
-  [ ] 最前面表示
-  [ ] クリックで最小化
-[ ] リスト表示
--
-[ ] オプション画面表示
-[ ] バージョン
-[ ] 終了" "tray menu"
+lf_expect_eq "$(lf_do menu)" "$(lf_tray_menu x ' ' ' ')" "tray menu"
 lf_do choose "バージョン"
-box=$(lf_do box --caption 情報)
-lf_expect_eq "$(sed 4d <<<"$box" | sed 's/\[[^]]*\]/[ADDRESS]/')" "情報
-『Lumiframe ver 1.3.1』
-
-
-操作方法は作者ホームページ[ADDRESS]にて公開中です。
- 作者ホームページに移動しますか？" "version box"
+lf_version_box >/dev/null
 lf_do answer no
 
 lf_do tray rdown

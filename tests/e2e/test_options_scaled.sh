@@ -26,15 +26,7 @@ Button 84,168,314,266 font=-18 画像の大きさ
 Button 120,204,290,230 font=-18 高さを変えない
 Button 120,228,290,254 font=-18 幅を変えない"
 # The layout's own values, as at 96 DPI.
-at96="msctls_trackbar32 56,8,337,33
-msctls_trackbar32 56,48,337,73
-Static 8,8 font=-12 透明度
-Static 8,56 font=-12 タイマー
-Static 208,80 font=-12 ( 調整範囲 0.5秒 ～　10分 )
-Static 64,80 font=-12 現在は10分間隔です
-Button 56,112,209,177 font=-12 画像の大きさ
-Button 80,136,193,153 font=-12 高さを変えない
-Button 80,152,193,169 font=-12 幅を変えない"
+at96=$(lf_options_layout_96 現在は10分間隔です)
 
 start() {
   lf_start

@@ -33,18 +33,8 @@ lf_expect_eq "$(lf_do radio-state)" "$radios" "radio buttons at the first openin
 lf_expect_eq "$(opacity)" "layered=0" "main window after the first opening"
 lf_screenshot options >/dev/null
 # At 96 DPI the controls stand exactly where the layout puts them, in its font.
-lf_expect_eq "$(lf_layout "$opt" | sort)" "$(sort <<'EOF'
-msctls_trackbar32 56,8,337,33
-msctls_trackbar32 56,48,337,73
-Static 8,8 font=-12 透明度
-Static 8,56 font=-12 タイマー
-Static 208,80 font=-12 ( 調整範囲 0.5秒 ～　10分 )
-Static 64,80 font=-12 現在は10秒間隔です
-Button 56,112,209,177 font=-12 画像の大きさ
-Button 80,136,193,153 font=-12 高さを変えない
-Button 80,152,193,169 font=-12 幅を変えない
-EOF
-)" "options window's layout"
+lf_expect_eq "$(lf_layout "$opt" | sort)" "$(lf_options_layout_96 現在は10秒間隔です | sort)" \
+  "options window's layout"
 
 # A click on the checked button changes nothing.
 lf_do click "高さを変えない"

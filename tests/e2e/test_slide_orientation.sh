@@ -41,18 +41,13 @@ wallpaper=$WINEPREFIX/drive_c/windows/LFWallpaper.bmp
 lf_start
 
 form=$(lf_do wait-window TForm1 --visible)
-next() {
-  lf_do tray rdown
-  lf_do choose "次を表示"
-  lf_do wait-tip "Lumiframe【$1】"
-}
 
 lf_do wait-tip 'Lumiframe【C:\app\quarter.jpg】'
 # Shown 48x64: (48 * 200) / 64.
 lf_expect_eq "$(lf_info "$form" client)" 150,200 "client size for the photo turned a quarter"
 lf_screenshot quarter >/dev/null
 
-next 'C:\app\half.jpg'
+lf_next 'C:\app\half.jpg'
 # (64 * 200) / 48 = 266.67
 lf_expect_eq "$(lf_info "$form" client)" 266,200 "client size for the photo turned 180 degrees"
 lf_screenshot half >/dev/null
@@ -60,7 +55,7 @@ lf_screenshot half >/dev/null
 lf_do tray rdown
 lf_do choose "モード選択/壁紙チェンジャー"
 lf_do wait-window "$form" --hidden >/dev/null
-next 'C:\app\wall.jpg'
+lf_next 'C:\app\wall.jpg'
 
 # The header's width, height and depth, then the first and last pixel of the bottom row (B,G,R).
 u32() { od -An -tu4 -j"$2" -N4 "$1" | tr -d ' '; }

@@ -66,9 +66,7 @@ bmp_facts() {
   printf '%s %s %s %s %s %02x%02x%02x\n' "$w" "$h" "$bits" "$used" "$grey" "${b[px]}" "${b[px + 1]}" "${b[px + 2]}"
 }
 
-lf_do tray rdown
-lf_do choose "次を表示"
-lf_do wait-tip 'Lumiframe【C:\app\g.jpg】'
+lf_next 'C:\app\g.jpg'
 facts=$(bmp_facts "$wallpaper") || lf_fail "the wallpaper file is not a sound bitmap"
 read -r w h bits used grey px <<<"$facts"
 lf_expect_eq "$w $h $bits $grey" "40 30 8 1" "size, depth and grey table of the greyscale wallpaper"
@@ -79,9 +77,7 @@ lf_wine reg query 'HKCU\Control Panel\Desktop' /v Wallpaper
 lf_expect_contains "$(tr -d '\r' <"$LF_DIR/wine.log")" 'C:\windows\LFWallpaper.bmp' "wallpaper setting"
 lf_expect_eq "$(lf_info "$form" visible)" 0 "main window visible in wallpaper mode"
 
-lf_do tray rdown
-lf_do choose "次を表示"
-lf_do wait-tip 'Lumiframe【C:\app\c.jpg】'
+lf_next 'C:\app\c.jpg'
 facts=$(bmp_facts "$wallpaper") || lf_fail "the wallpaper file is not a sound bitmap"
 read -r w h bits used grey px <<<"$facts"
 lf_expect_eq "$w $h $bits $used" "64 48 24 0" "size and depth of the colour wallpaper"

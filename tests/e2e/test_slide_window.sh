@@ -23,17 +23,12 @@ lf_start
 
 form=$(lf_do wait-window TForm1 --visible)
 client() { lf_info "$form" client; }
-next() {
-  lf_do tray rdown
-  lf_do choose "次を表示"
-  lf_do wait-tip "Lumiframe【$1】"
-}
 
 lf_do wait-tip 'Lumiframe【C:\app\a.jpg】'
 lf_expect_eq "$(client)" 266,200 "client size for 640x480 keeping the height 200"
 lf_screenshot tate-a >/dev/null
 
-next 'C:\app\表\b.jpg'
+lf_next 'C:\app\表\b.jpg'
 lf_expect_eq "$(client)" 100,200 "client size for 300x600 keeping the height 200"
 lf_screenshot tate-b >/dev/null
 
@@ -47,7 +42,7 @@ lf_expect_eq "$((r - l)),$((b - t))" 100,200 "outer size of the list view"
 lf_expect_eq "$(lf_do text "$memo" | tr -d '\r')" 'C:\app\a.jpg
 C:\app\表\b.jpg' "text of the list view"
 lf_screenshot list-view >/dev/null
-next 'C:\app\a.jpg'
+lf_next 'C:\app\a.jpg'
 lf_expect_eq "$(lf_info "$memo" visible)" 0 "list view visible after the step"
 lf_expect_eq "$(client)" 266,200 "client size after the list view"
 
@@ -58,9 +53,9 @@ lf_do click "幅を変えない"
 lf_do close "$opt"
 lf_do wait-window "$opt" --hidden >/dev/null
 
-next 'C:\app\表\b.jpg'
+lf_next 'C:\app\表\b.jpg'
 lf_expect_eq "$(client)" 266,532 "client size for 300x600 keeping the width 266"
-next 'C:\app\a.jpg'
+lf_next 'C:\app\a.jpg'
 # 480 * 266 / 640 = 199.5
 lf_expect_eq "$(client)" 266,199 "client size for 640x480 keeping the width 266"
 lf_screenshot yoko-a >/dev/null

@@ -101,18 +101,6 @@ expected_error() {
   esac
 }
 
-# The TForm1 window once it is another than $1.
-replaced() {
-  local old=$1 now deadline=$((SECONDS + LF_TIMEOUT))
-  while :; do
-    now=$(lf_driver wait-window TForm1 2>/dev/null)
-    [[ -n $now && $now != "$old" ]] && break
-    ((SECONDS >= deadline)) && lf_fail "the main window was not replaced"
-    sleep 0.05
-  done
-  echo "$now"
-}
-
 # What a user does while the slideshow is stopped: the frame off and on again, the list view, the
 # options window. Succeeds when opening the options window restarted the slideshow: its slider moved
 # to the interval, and the slider's change handler re-arms the timer.
@@ -121,9 +109,7 @@ stopped_actions() {
   if [[ $mode == A ]]; then
     form=$(lf_do wait-window TForm1) || exit 1
     for _ in off on; do
-      lf_do tray rdown
-      lf_do choose "ウィンドウ設定/ボーダーを表示"
-      form=$(replaced "$form") || exit 1
+      form=$(lf_window_setting ボーダーを表示 "$form") || exit 1
     done
     # Shown now; the next step hides it again.
     lf_do tray rdown

@@ -24,22 +24,7 @@ lf_do wait-tray present "$form"
 lf_do wait-tip 'Lumiframe【C:\app\a.jpg】'
 
 lf_do tray rdown --at 640,400
-lf_expect_eq "$(lf_do menu)" "[ ] 次を表示
-[ ] 画像登録
-[ ] 画像登録の削除
--
-[ ] モード選択
-  [x] ウィンドウ
-  [ ] 壁紙チェンジャー
-[ ] ウィンドウ設定
-  [x] ボーダーを表示
-  [ ] 最前面表示
-  [x] クリックで最小化
-[ ] リスト表示
--
-[ ] オプション画面表示
-[ ] バージョン
-[ ] 終了" "tray menu"
+lf_expect_eq "$(lf_do menu)" "$(lf_tray_menu x ' ' x)" "tray menu"
 lf_screenshot menu >/dev/null
 lf_do menu-close
 
@@ -51,14 +36,7 @@ lf_do wait-window "$form" --visible >/dev/null
 
 lf_do tray rdown
 lf_do choose "バージョン"
-box=$(lf_do box --caption 情報)
-# Line 4 (the rights notice) is the implementer's wording.
-lf_expect_eq "$(sed 4d <<<"$box" | sed 's/\[[^]]*\]/[ADDRESS]/')" "情報
-『Lumiframe ver 1.3.1』
-
-
-操作方法は作者ホームページ[ADDRESS]にて公開中です。
- 作者ホームページに移動しますか？" "version box"
+box=$(lf_version_box)
 lf_expect_eq "$(wc -l <<<"$box")" 7 "lines of the version box with its caption"
 address=$(sed -n '6s/.*\[\(.*\)\].*/\1/p' <<<"$box")
 lf_do answer no

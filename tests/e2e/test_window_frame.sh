@@ -24,18 +24,6 @@ WS_CAPTION=$((0xC00000)) WS_THICKFRAME=$((0x40000))
 form=$(lf_do wait-window TForm1 --visible)
 lf_do wait-tip 'Lumiframe【C:\app\a.jpg】' >/dev/null
 
-# The TForm1 window that replaced $1.
-replaced() {
-  local old=$1 now deadline=$((SECONDS + LF_TIMEOUT))
-  while :; do
-    now=$(lf_driver wait-window TForm1 2>/dev/null)
-    [[ -n $now && $now != "$old" ]] && break
-    ((SECONDS >= deadline)) && lf_fail "the main window was not replaced"
-    sleep 0.05
-  done
-  echo "$now"
-}
-
 # "ボーダーを表示" and "最前面表示" lines of the tray menu.
 marks() {
   lf_do tray rdown >/dev/null
@@ -80,15 +68,11 @@ lf_do menu-close
 lf_expect_eq "$(lf_info "$form" topmost)" 0 "top-most after a box, when it was not before"
 
 # Two clicks on always on top: on (a new window), then off again as before.
-lf_do tray rdown
-lf_do choose "ウィンドウ設定/最前面表示"
-form2=$(replaced "$form")
+form2=$(lf_window_setting 最前面表示 "$form")
 lf_do wait-tray present "$form2"
 lf_do wait-tray absent "$form"
 check_window "$form2" 1 1 "$rect" "always on top on"
-lf_do tray rdown
-lf_do choose "ウィンドウ設定/最前面表示"
-form3=$(replaced "$form2")
+form3=$(lf_window_setting 最前面表示 "$form2")
 lf_do wait-tray present "$form3"
 check_window "$form3" 1 0 "$rect" "always on top on and off"
 lf_expect_eq "$(marks)" "  [x] ボーダーを表示
@@ -96,9 +80,7 @@ lf_expect_eq "$(marks)" "  [x] ボーダーを表示
 lf_expect_eq "$(lf_do tips)" Lumiframe "tip of the re-added icon"
 
 # Frame off while not top-most: same outer rectangle, the client is all of it.
-lf_do tray rdown
-lf_do choose "ウィンドウ設定/ボーダーを表示"
-form4=$(replaced "$form3")
+form4=$(lf_window_setting ボーダーを表示 "$form3")
 lf_do wait-tray present "$form4"
 lf_do wait-tray absent "$form3"
 check_window "$form4" 0 0 "$rect" "frame off, not top-most"
@@ -110,26 +92,18 @@ lf_expect_eq "$(lf_do tips)" Lumiframe "tip after the frame went off"
 lf_screenshot frameless >/dev/null
 
 # Top-most without a frame, then the frame on: it stays top-most and the client shrinks again.
-lf_do tray rdown
-lf_do choose "ウィンドウ設定/最前面表示"
-form5=$(replaced "$form4")
+form5=$(lf_window_setting 最前面表示 "$form4")
 check_window "$form5" 0 1 "$rect" "frameless and top-most"
-lf_do tray rdown
-lf_do choose "ウィンドウ設定/ボーダーを表示"
-form6=$(replaced "$form5")
+form6=$(lf_window_setting ボーダーを表示 "$form5")
 lf_do wait-tray present "$form6"
 check_window "$form6" 1 1 "$rect" "frame on, top-most"
 lf_expect_eq "$(lf_info "$form6" client)" "$framed_client" "client size with the frame"
 lf_expect_eq "$(marks)" "  [x] ボーダーを表示
   [x] 最前面表示" "marks with frame and top-most"
 # And off again while top-most.
-lf_do tray rdown
-lf_do choose "ウィンドウ設定/ボーダーを表示"
-form7=$(replaced "$form6")
+form7=$(lf_window_setting ボーダーを表示 "$form6")
 check_window "$form7" 0 1 "$rect" "frame off, top-most"
-lf_do tray rdown
-lf_do choose "ウィンドウ設定/ボーダーを表示"
-form=$(replaced "$form7")
+form=$(lf_window_setting ボーダーを表示 "$form7")
 lf_do wait-tray present "$form"
 check_window "$form" 1 1 "$rect" "frame on again, top-most"
 
