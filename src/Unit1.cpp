@@ -191,8 +191,9 @@ void TForm1::FormCreate() {
 void TForm1::SettingsPhase() {
     // A settings file held by another program reads as the defaults; those
     // must not be written over it at the close.
-    settingsUnread_ = ProbeRead(IniPath()) == ReadAccess::Blocked;
-    TIniFile ini(IniPath());
+    const std::string path = IniPath();
+    settingsUnread_ = ProbeRead(path) == ReadAccess::Blocked;
+    TIniFile ini(path);
     Settings s = ReadMainSettings(ini);
     SetTop(s.top);
     SetLeft(s.left);

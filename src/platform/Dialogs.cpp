@@ -174,9 +174,7 @@ INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         // window (timer ticks, a close request) goes on as before.
         EnableWindow(GetWindow(dlg, GW_OWNER), TRUE);
         SetDlgItemTextW(dlg, kBoxTextId, box->text.c_str());
-        SendDlgItemMessageA(dlg, kBoxIconId, STM_SETICON,
-                            reinterpret_cast<WPARAM>(LoadIconA(nullptr, box->icon)), 0);
-        LayOut(dlg, *box);
+        LayOut(dlg, *box);  // gives the icon its size too
         SetForegroundWindow(dlg);
         SetFocus(GetDlgItem(dlg, box->buttons.front()));
         return FALSE;

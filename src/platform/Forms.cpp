@@ -576,7 +576,7 @@ TApplication::TApplication(ErrorBox showError) : showError_(showError) {
                                 0, 0, nullptr, nullptr, instance, nullptr));
     popupOwner_.reset(CreateWindowExW(WS_EX_TOOLWINDOW, WidenProgram(kPopupOwnerClass).c_str(), L"",
                                       WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr));
-    if (icon_ && hwnd_.get()) {
+    if (icon_ && hwnd_) {
         SendMessageA(hwnd_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
         SendMessageA(hwnd_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
     }

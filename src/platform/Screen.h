@@ -20,6 +20,11 @@ int WindowDpi(HWND window);
 // drawn at that DPI.
 void AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, int dpi);
 
+// The small icon's size at the primary screen's scale now: the taskbar
+// follows a change of scale (Windows 10 1607 and later), GetSystemMetrics
+// keeps the one the program started with.
+SIZE SmallIconSize();
+
 std::vector<ScreenRect> WorkAreas();
 ScreenRect PrimaryWorkArea();
 

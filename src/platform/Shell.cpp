@@ -3,6 +3,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "platform/Screen.h"
+
 namespace lf {
 
 bool NotifyTray(TrayRequest request, const TrayIconRecord& record) {
@@ -17,42 +19,10 @@ UINT TaskbarCreatedMessage() {
     return message;
 }
 
-namespace {
-
-// Effective DPI of the primary screen, or 0 before Windows 8.1, which cannot
-// tell. A DPI-unaware program is told 96, as the system then scales for it.
-UINT PrimaryScreenDpi() {
-    char dir[MAX_PATH] = {};
-    UINT n = GetSystemDirectoryA(dir, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH - 12) return 0;
-    // From the system folder only: the exe's own folder may be Downloads.
-    UniqueLibrary shcore(LoadLibraryA((std::string(dir) + "\\shcore.dll").c_str()));
-    if (!shcore) return 0;
-    using DpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-    auto get = reinterpret_cast<DpiForMonitor>(
-        reinterpret_cast<void*>(GetProcAddress(shcore.get(), "GetDpiForMonitor")));
-    UINT x = 0, y = 0;
-    const int effectiveDpi = 0;
-    HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-    if (!get || get(primary, effectiveDpi, &x, &y) != S_OK) x = 0;
-    return x;
-}
-
-}  // namespace
-
 UniqueIcon LoadTrayIcon() {
-    int cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);
-    // GetSystemMetrics keeps the DPI the program started with; the taskbar
-    // follows a later change of scale (Windows 10 1607 and later).
-    using MetricForDpi = int(WINAPI*)(int, UINT);
-    auto forDpi = reinterpret_cast<MetricForDpi>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("user32.dll"), "GetSystemMetricsForDpi")));
-    if (UINT dpi = forDpi ? PrimaryScreenDpi() : 0) {
-        cx = forDpi(SM_CXSMICON, dpi);
-        cy = forDpi(SM_CYSMICON, dpi);
-    }
-    return UniqueIcon(static_cast<HICON>(
-        LoadImageA(GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR)));
+    SIZE size = SmallIconSize();
+    return UniqueIcon(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON,
+                                                    size.cx, size.cy, LR_DEFAULTCOLOR)));
 }
 
 void ShellOpen(HWND owner, const std::string& target) {
