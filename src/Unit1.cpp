@@ -285,8 +285,10 @@ void TForm1::N7Click() {
     Timer1.SetInterval(0);
     if (OpenDialog1.Execute()) {
         std::string text = Photo.Text();
+        int first = LineCount(text);
         for (const std::string& file : OpenDialog1.Files()) text += file + "\r\n";
         Photo.SetText(text);
+        order_.Added(first, LineCount(text));
     }
     Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
 }
@@ -305,6 +307,7 @@ void TForm1::RemoveNamedEntry(int index, const std::string& entry, bool wasInLis
     }
     DeleteLine(text, index);
     Photo.SetText(text);
+    order_.Removed(index);
 }
 
 void TForm1::Delete1Click() {
@@ -340,71 +343,85 @@ void TForm1::ListViewClick() {
 
 // ---- Slideshow ----
 
-void TForm1::Timer1Timer() try {
-    // A step waiting in its box, or in the error box of a step or of a paint,
+void TForm1::Timer1Timer() { RunStep(StepDirection::Forward); }
+
+// The road of one step: the next entry, its check, then the window or the
+// wallpaper, then the tip and the re-arm.
+TForm1::StepEnd TForm1::RunStep(StepDirection direction) {
+    // A step waiting in its box, or any error box (of a step, of a paint),
     // holds the slideshow: ticks, "次を表示" and "ウィンドウ" start no second
     // step meanwhile.
-    stepFailed_ = false;
-    if (stepRunning_ || Image1.ReportingError()) return;
+    if (stepRunning_ || Application->ShowingError()) return StepEnd::Refused;
     FlagScope running(stepRunning_);
-
-    Timer1.SetInterval(0);
-    if (modeB.Checked()) modeBClick();
-    const std::string list = Photo.Text();
-    int n = LineCount(list);
-    if (n > 0) {
-        CurrentIndex = AdvanceIndex(CurrentIndex, n);
-        TJPEGImage jpeg;
-        TBitmap bitmap;
-        std::string path = LineAt(list, CurrentIndex);
-        // Only a file that is not there is offered for removal; one that is
-        // held or on a drive out of reach fails to load, below.
-        if (ProbeRead(path) == ReadAccess::Absent) {
-            int index = CurrentIndex;
-            if (MessageDlg(Text::System(path) + "というファイルは存在しません。リストから削除しますか？",
-                           mtInformation, mbYesNo) == mrYes)
-                RemoveNamedEntry(index, path, true);
-        } else if (modeA.Checked()) {
-            Image1.SetStretch(false);
-            jpeg.LoadFromFile(path);
-            ClientSize fit = FitClient(SizePolicy, jpeg.Width(), jpeg.Height(),
-                                       {ClientWidth(), ClientHeight()});
-            if (KeepsHeight(SizePolicy)) SetClientWidth(fit.width);
-            else SetClientHeight(fit.height);
-            if (Photo.Visible()) ListViewClick();
-            Image1.SetPicture(jpeg.Picture());
-            Image1.SetStretch(true);
-        } else {
-            std::string dir = WindowsDirectory();
-            jpeg.LoadFromFile(path);
-            bitmap.Assign(jpeg);
-            FilePath file = WallpaperFile(dir, kWallpaperFile);
-            bitmap.SaveToFile(file);
-            bitmap = TBitmap();
-            jpeg = TJPEGImage();
-            SetDesktopWallpaper(file);
+    try {
+        Timer1.SetInterval(0);
+        if (modeB.Checked()) modeBClick();
+        if (int n = LineCount(Photo.Text()); n > 0) {
+            CurrentIndex = direction == StepDirection::Forward ? order_.Next(CurrentIndex, n)
+                                                               : order_.Previous(CurrentIndex, n);
+            std::string path = LineAt(Photo.Text(), CurrentIndex);
+            if (OfferRemovalIfMissing(path)) {
+            } else if (modeA.Checked()) {
+                ShowInWindow(path);
+            } else {
+                ApplyAsWallpaper(path);
+            }
         }
-    }
-    RefreshTip();
-    Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
-} catch (const std::exception& e) {
-    // Shown here, not by the dispatch, so that the hold stands while the box
-    // waits: else every tick in its loop would bring the next photo, and the
-    // next failure another box on top of it.
-    {
-        FlagScope hold(stepRunning_);
+        RefreshTip();
+        Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+        return StepEnd::Done;
+    } catch (const std::exception& e) {
+        // Shown here, not by the dispatch, so that the hold stands while the
+        // box waits: else every tick in its loop would bring the next photo,
+        // and the next failure another box on top of it.
         Application->ShowException(e);
+        return StepEnd::Failed;
     }
-    stepFailed_ = true;
+}
+
+// Only a file that is not there is offered for removal; one that is held or
+// on a drive out of reach fails to load instead.
+bool TForm1::OfferRemovalIfMissing(const std::string& path) {
+    if (ProbeRead(path) != ReadAccess::Absent) return false;
+    int index = CurrentIndex;
+    if (MessageDlg(Text::System(path) + "というファイルは存在しません。リストから削除しますか？",
+                   mtInformation, mbYesNo) == mrYes)
+        RemoveNamedEntry(index, path, true);
+    return true;
+}
+
+void TForm1::ShowInWindow(const std::string& path) {
+    TJPEGImage jpeg;
+    Image1.SetStretch(false);
+    jpeg.LoadFromFile(path);
+    ClientSize fit = FitClient(SizePolicy, jpeg.Width(), jpeg.Height(), {ClientWidth(), ClientHeight()});
+    if (KeepsHeight(SizePolicy)) SetClientWidth(fit.width);
+    else SetClientHeight(fit.height);
+    if (Photo.Visible()) ListViewClick();
+    Image1.SetPicture(jpeg.Picture());
+    Image1.SetStretch(true);
+}
+
+void TForm1::ApplyAsWallpaper(const std::string& path) {
+    std::string dir = WindowsDirectory();
+    TJPEGImage jpeg;
+    jpeg.LoadFromFile(path);
+    TBitmap bitmap;
+    bitmap.Assign(jpeg);
+    FilePath file = WallpaperFile(dir, kWallpaperFile);
+    bitmap.SaveToFile(file);
+    // The pixels go before the system reads the file.
+    bitmap = TBitmap();
+    jpeg = TJPEGImage();
+    SetDesktopWallpaper(file);
 }
 
 void TForm1::N10Click() {
     Timer1.SetInterval(0);
     ListView.SetChecked(false);
     Photo.SetVisible(false);
-    Timer1Timer();
     // A failed step ends the command too, and leaves the slideshow stopped.
-    if (stepFailed_) return;
+    if (RunStep(StepDirection::Forward) == StepEnd::Failed) return;
     Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
 }
 
@@ -413,8 +430,7 @@ void TForm1::modeAClick() {
     modeB.SetChecked(false);
     winoption.SetVisible(true);
     SetVisible(true);
-    Timer1Timer();
-    if (stepFailed_) return;
+    if (RunStep(StepDirection::Forward) == StepEnd::Failed) return;
     if (option) option->winOption.SetVisible(true);
 }
 

@@ -2,6 +2,7 @@
 // The photo window: the slideshow, the tray icon and every menu command.
 #include <string>
 
+#include "core/slide_order.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -85,6 +86,16 @@ private:
     void RefreshTip();
     void ReloadTrayIcon();
     void RemoveNamedEntry(int index, const std::string& entry, bool wasInList);
+
+    // One slideshow step, and how it ended: shown (or its entry found missing),
+    // refused while another step or an error box holds the slideshow, or failed
+    // with its error shown.
+    enum class StepEnd { Done, Refused, Failed };
+    enum class StepDirection { Forward, Back };
+    StepEnd RunStep(StepDirection direction);
+    bool OfferRemovalIfMissing(const std::string& path);
+    void ShowInWindow(const std::string& path);
+    void ApplyAsWallpaper(const std::string& path);
     std::string ListPath() const;
 
     // The slideshow's state, read and written by this form alone.
@@ -94,8 +105,8 @@ private:
     std::string SizePolicy;
 
     lf::UniqueIcon trayIcon_;  // the tray's own size of MAINICON
+    lf::SlideOrder order_{lf::RandomSeed()};
     bool stepRunning_ = false;
-    bool stepFailed_ = false;  // the last step ended in its error box
     bool listUnread_ = false;
     bool settingsUnread_ = false;
 };

@@ -163,11 +163,9 @@ LRESULT CALLBACK TImage::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
             break;
         }
     } catch (const std::exception& e) {
-        // A decoder error found by a paint: while its box waits, the form can
-        // hold back what would bring the next photo (and the next box).
-        self->reportingError_ = true;
+        // A decoder error found by a paint; while its box waits the slideshow
+        // holds, so no next photo (and next box) comes meanwhile.
         Application->ShowException(e);
-        self->reportingError_ = false;
         return 0;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);

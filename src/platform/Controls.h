@@ -21,8 +21,6 @@ public:
     void SetStretch(bool on);
     // Takes the photo (its bytes are shared, not copied) and repaints.
     void SetPicture(std::shared_ptr<const Photo> photo);
-    // True while the error box of a failed paint waits for its answer.
-    bool ReportingError() const { return reportingError_; }
 
     TNotifyEvent OnClick;
 
@@ -37,7 +35,6 @@ private:
     Dib full_;          // decoded pixels of photo_
     bool decoded_ = false;
     bool failed_ = false;  // a decoder error is reported once, not at every paint
-    bool reportingError_ = false;
     Dib scaled_;        // full_ at the drawn size
 };
 

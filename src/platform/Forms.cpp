@@ -661,8 +661,17 @@ void TApplication::Run() {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-    if (auto* ours = dynamic_cast<const Error*>(&error)) showError_(ours->Message());
-    else showError_(ErrorMessageOf(error));
+    if (auto* ours = dynamic_cast<const Error*>(&error)) ShowError(ours->Message());
+    else ShowError(ErrorMessageOf(error));
+}
+
+void TApplication::ShowError(const Text& message) {
+    struct Count {
+        int& n;
+        explicit Count(int& boxes) : n(boxes) { ++n; }
+        ~Count() { --n; }
+    } open(errorBoxes_);
+    showError_(message);
 }
 
 void TApplication::BeginModal() {

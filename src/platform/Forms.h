@@ -288,7 +288,11 @@ public:
     void Run();
     void Terminate();
     void ProcessMessages();
+    // Every error box goes through here, so the application knows while one
+    // is open: the slideshow holds meanwhile.
     void ShowException(const std::exception& error);
+    void ShowError(const Text& message);
+    bool ShowingError() const { return errorBoxes_ > 0; }
 
     // Top-most windows step out of the top-most group while one of our boxes is
     // open, so the box is never hidden behind them.
@@ -323,6 +327,7 @@ private:
     bool terminated_ = false;
     int topMostLevel_ = 0;
     int modalLevel_ = 0;
+    int errorBoxes_ = 0;
 };
 
 extern TApplication* Application;
