@@ -134,7 +134,9 @@ bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* gu
     jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(cinfo, TRUE);
 
-    cinfo->scale_num = cinfo->scale_denom = 1;
+    const int eighths = sink->scaleEighths < 1 || sink->scaleEighths > 8 ? 8 : sink->scaleEighths;
+    cinfo->scale_num = static_cast<unsigned>(eighths);
+    cinfo->scale_denom = 8;
     cinfo->do_block_smoothing = TRUE;
     cinfo->dct_method = JDCT_FLOAT;
     int channels = 3;
@@ -143,8 +145,10 @@ bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* gu
         case JpegColor::Gray:
             channels = 1;
             cinfo->out_color_space = JCS_GRAYSCALE;
-            cinfo->quantize_colors = TRUE;
-            cinfo->desired_number_of_colors = 236;
+            if (!sink->fullGrey) {
+                cinfo->quantize_colors = TRUE;
+                cinfo->desired_number_of_colors = 236;
+            }
             break;
         case JpegColor::Cmyk:
             cmyk = true;
@@ -172,8 +176,14 @@ bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* gu
     frame.width = static_cast<int>(cinfo->output_width);
     frame.height = static_cast<int>(cinfo->output_height);
     frame.channels = channels;
-    frame.colors = channels == 1 ? cinfo->actual_number_of_colors : 0;
-    frame.grey = channels == 1 ? cinfo->colormap[0] : nullptr;
+    static const unsigned char* const kLevels = [] {
+        static unsigned char levels[256];
+        for (int i = 0; i < 256; ++i) levels[i] = static_cast<unsigned char>(i);
+        return levels;
+    }();
+    const bool quantised = channels == 1 && cinfo->quantize_colors;
+    frame.colors = quantised ? cinfo->actual_number_of_colors : channels == 1 ? 256 : 0;
+    frame.grey = quantised ? cinfo->colormap[0] : channels == 1 ? kLevels : nullptr;
     if (sink->begin(sink->context, &frame) != 0) SinkFailed(cinfo);
 
     JDIMENSION height = cinfo->output_height;

@@ -3,9 +3,11 @@
 #include "platform/image/exif.h"
 #include "platform/image/jpeg_codec.h"
 #include "platform/image/orient.h"
+#include "platform/image/reduce.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -135,6 +137,127 @@ struct FileSink {
     }
 };
 
+// Hands the decoded rows, band by band, to a reduction.
+struct ReduceSink {
+    int orientation = kOrientationUpright;
+    int width = 0, height = 0;  // as shown
+    Dib* out = nullptr;
+    std::optional<BoxReducer> reducer;
+    std::vector<unsigned char> band;
+    std::size_t bandStride = 0;
+    int bandRows = 64;
+    std::exception_ptr error;
+
+    static int Begin(void* c, const JpegFrame* f) {
+        ReduceSink* self = static_cast<ReduceSink*>(c);
+        try {
+            self->reducer.emplace(f->width, f->height, f->channels, GreyPalette(*f),
+                                  self->orientation, self->width, self->height, *self->out);
+            self->bandStride = std::size_t(f->width) * std::size_t(f->channels);
+            self->band.resize(self->bandStride * std::size_t(self->bandRows));
+        } catch (...) {
+            self->error = std::current_exception();
+            return 1;
+        }
+        return 0;
+    }
+    static int Rows(void* c, int, int, unsigned char** first, std::ptrdiff_t* step) {
+        ReduceSink* self = static_cast<ReduceSink*>(c);
+        *first = self->band.data();
+        *step = std::ptrdiff_t(self->bandStride);
+        return 0;
+    }
+    static int RowsDone(void* c, int, int count) {
+        ReduceSink* self = static_cast<ReduceSink*>(c);
+        for (int i = 0; i < count; ++i)
+            self->reducer->Push(self->band.data() + std::size_t(i) * self->bandStride);
+        return 0;
+    }
+};
+
+// Decodes upright into one buffer of tight rows, top-down, that is not
+// cleared first: the decoder writes every byte of it (a damaged file's
+// missing rows are cleared after).
+struct RawSink {
+    std::unique_ptr<unsigned char[]> pixels;
+    std::size_t stride = 0;
+    int width = 0, height = 0, channels = 0;
+    int rowsDone = 0;
+    std::vector<std::uint32_t> palette;
+    std::exception_ptr error;
+
+    static int Begin(void* c, const JpegFrame* f) {
+        RawSink* self = static_cast<RawSink*>(c);
+        try {
+            if (!PixelsWithinLimit(std::uint64_t(f->height), std::uint64_t(f->width),
+                                   f->channels * 8))
+                RaiseDecoderError(kJpegImageTooBig);
+            self->width = f->width;
+            self->height = f->height;
+            self->channels = f->channels;
+            self->stride = std::size_t(f->width) * std::size_t(f->channels);
+            self->pixels.reset(new unsigned char[self->stride * std::size_t(f->height)]);
+            self->palette = GreyPalette(*f);
+        } catch (...) {
+            self->error = std::current_exception();
+            return 1;
+        }
+        return 0;
+    }
+    static int Rows(void* c, int y0, int, unsigned char** first, std::ptrdiff_t* step) {
+        RawSink* self = static_cast<RawSink*>(c);
+        *first = self->pixels.get() + std::size_t(y0) * self->stride;
+        *step = std::ptrdiff_t(self->stride);
+        return 0;
+    }
+    static int RowsDone(void* c, int y0, int count) {
+        static_cast<RawSink*>(c)->rowsDone = y0 + count;
+        return 0;
+    }
+};
+
+// Fills a band of the turned picture's rows ylo .. yhi-1 (numbered from the
+// top), bottom row first as the file stores them, from the upright pixels.
+// Turned a quarter, a band's rows are a run of source columns: each source
+// row gives a short contiguous piece of every band row.
+template <int B>
+void GatherBand(const RawSink& src, int orientation, int ylo, int yhi, unsigned char* band,
+                std::size_t outStride) {
+    const int w = src.width, h = src.height;
+    const unsigned char* base = src.pixels.get();
+    if (!OrientationSwapsSides(orientation)) {
+        const bool flip = orientation == 3 || orientation == 4;
+        const bool mirror = orientation == 2 || orientation == 3;
+        for (int y = ylo; y < yhi; ++y) {
+            const unsigned char* s = base + std::size_t(flip ? h - 1 - y : y) * src.stride;
+            unsigned char* d = band + std::size_t(yhi - 1 - y) * outStride;
+            if (!mirror) {
+                std::memcpy(d, s, std::size_t(w) * B);
+                continue;
+            }
+            const unsigned char* p = s + std::size_t(w - 1) * B;
+            for (int x = 0; x < w; ++x, p -= B, d += B) std::memcpy(d, p, B);
+        }
+        return;
+    }
+    // Shown W = h wide: shown column X is source row X (5, 8) or h-1-X (6, 7);
+    // shown row Y is source column Y (5, 6) or w-1-Y (7, 8).
+    const bool rowFromLeft = orientation == 5 || orientation == 8;
+    const bool columnFromTop = orientation == 5 || orientation == 6;
+    const int n = yhi - ylo;
+    for (int x = 0; x < h; ++x) {
+        const unsigned char* s = base + std::size_t(rowFromLeft ? x : h - 1 - x) * src.stride;
+        unsigned char* d = band + std::size_t(n - 1) * outStride + std::size_t(x) * B;
+        if (columnFromTop) {
+            const unsigned char* p = s + std::size_t(ylo) * B;
+            for (int i = 0; i < n; ++i, p += B, d -= outStride) std::memcpy(d, p, B);
+        } else {
+            const unsigned char* p = s + std::size_t(w - 1 - ylo) * B;
+            for (int i = 0; i < n; ++i, p -= B, d -= outStride) std::memcpy(d, p, B);
+        }
+    }
+}
+
 // Rows per band written to the file: about 1 MiB.
 int BandRows(int width, int channels) {
     std::uint64_t stride = BitmapStride(std::uint64_t(width > 0 ? width : 1), channels * 8);
@@ -216,12 +339,14 @@ void Photo::Decode(Dib& out) const {
 }
 
 void Photo::SaveAsBitmap(const FilePath& path) const {
-    // A turned photo's rows reach the file in another order than they
-    // decode: hold the pixels once, for this call only.
-    if (format_ == Format::Bitmap || orientation_ != kOrientationUpright) {
+    if (format_ == Format::Bitmap) {
         Dib dib;
         Decode(dib);
         WriteBitmapFile(dib, path);
+        return;
+    }
+    if (orientation_ != kOrientationUpright) {
+        SaveTurned(path);
         return;
     }
     FileSink sink;
@@ -230,6 +355,100 @@ void Photo::SaveAsBitmap(const FilePath& path) const {
     JpegSink s{&sink, sink.bandRows, &FileSink::Begin, &FileSink::Rows, &FileSink::RowsDone};
     FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), sink.error);
     sink.file->Commit(ReplacingFile::Flush::No);
+}
+
+// A turned photo's rows reach the file in another order than they decode:
+// its upright pixels are held once, for this call only, and the file's rows
+// gathered from them band by band.
+void Photo::SaveTurned(const FilePath& path) const {
+    RawSink raw;
+    JpegSink s{&raw, 64, &RawSink::Begin, &RawSink::Rows, &RawSink::RowsDone};
+    FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), raw.error);
+    if (raw.rowsDone < raw.height)
+        std::memset(raw.pixels.get() + std::size_t(raw.rowsDone) * raw.stride, 0,
+                    std::size_t(raw.height - raw.rowsDone) * raw.stride);
+    const bool swap = OrientationSwapsSides(orientation_);
+    const int width = swap ? raw.height : raw.width;
+    const int height = swap ? raw.width : raw.height;
+    const int bits = raw.channels * 8;
+    std::vector<unsigned char> headers =
+        BitmapHeaders(width, height, bits, raw.palette.data(), raw.palette.size());
+    const std::size_t stride = static_cast<std::size_t>(BitmapStride(std::uint64_t(width), bits));
+    const int rows = BandRows(width, raw.channels);
+    std::vector<unsigned char> band(stride * std::size_t(rows), 0);  // padding stays zero
+    ReplacingFile file(path);
+    file.Write(headers.data(), headers.size());
+    for (int yhi = height; yhi > 0; yhi -= rows) {
+        const int ylo = std::max(0, yhi - rows);
+        if (raw.channels == 3) GatherBand<3>(raw, orientation_, ylo, yhi, band.data(), stride);
+        else GatherBand<1>(raw, orientation_, ylo, yhi, band.data(), stride);
+        file.Write(band.data(), std::size_t(yhi - ylo) * stride);
+    }
+    file.Commit(ReplacingFile::Flush::No);
+}
+
+void Photo::DecodeToCover(int width, int height, Dib& out) const {
+    try {
+        if (format_ == Format::Bitmap) {
+            DecodeBitmap(*bytes_, out);
+            return;
+        }
+        const bool swap = OrientationSwapsSides(orientation_);
+        const int storedW = swap ? height_ : width_, storedH = swap ? width_ : height_;
+        DibSink sink;
+        sink.dib = std::move(out);
+        sink.bandRows = 64;
+        JpegSink s{&sink, sink.bandRows, &DibSink::Begin, &DibSink::Rows, &DibSink::RowsDone};
+        s.scaleEighths = JpegScaleToCover(storedW, storedH, swap ? height : width,
+                                          swap ? width : height);
+        s.fullGrey = true;
+        FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), sink.error);
+        out = std::move(sink.dib);
+    } catch (...) {
+        out = Dib();
+        throw;
+    }
+}
+
+bool Photo::Covers(const Dib& decoded, int width, int height) const {
+    if (decoded.empty()) return false;
+    const bool swap = OrientationSwapsSides(orientation_);
+    const int w = swap ? decoded.height : decoded.width;
+    const int h = swap ? decoded.width : decoded.height;
+    return (w >= width && h >= height) || (w >= width_ && h >= height_);
+}
+
+void Photo::DecodeAtSize(int width, int height, Dib& out) const {
+    Dib decoded;
+    DecodeToCover(width, height, decoded);
+    ReduceDib(decoded, orientation_, width, height, out);
+}
+
+void Photo::SaveAsBitmap(const FilePath& path, int width, int height) const {
+    if ((width == width_ && height == height_) || width <= 0 || height <= 0) {
+        SaveAsBitmap(path);
+        return;
+    }
+    Dib out;
+    if (format_ == Format::Bitmap) {
+        DecodeAtSize(width, height, out);
+    } else {
+        const bool swap = OrientationSwapsSides(orientation_);
+        const int storedW = swap ? height_ : width_, storedH = swap ? width_ : height_;
+        ReduceSink sink;
+        sink.orientation = orientation_;
+        sink.width = width;
+        sink.height = height;
+        sink.out = &out;
+        JpegSink s{&sink, sink.bandRows, &ReduceSink::Begin, &ReduceSink::Rows,
+                   &ReduceSink::RowsDone};
+        s.scaleEighths = JpegScaleToCover(storedW, storedH, swap ? height : width,
+                                          swap ? width : height);
+        s.fullGrey = true;
+        FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), sink.error);
+        if (sink.reducer) sink.reducer->Finish();
+    }
+    WriteBitmapFile(out, path);
 }
 
 }  // namespace lf
