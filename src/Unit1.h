@@ -1,6 +1,8 @@
 #pragma once
 // The photo window: the slideshow, the tray icon and every menu command.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/slide_order.h"
 #include "platform/Controls.h"
@@ -8,6 +10,7 @@
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/Shell.h"
+#include "platform/Wallpaper.h"
 
 class TForm1 : public lf::TForm {
 public:
@@ -109,6 +112,19 @@ private:
     bool stepRunning_ = false;
     bool listUnread_ = false;
     bool settingsUnread_ = false;
+
+    // What the last wallpaper file was written from, and its stamp after.
+    struct WallpaperWrite {
+        std::string photo;
+        lf::FileStamp photoStamp;
+        lf::WallpaperPlacement placement;
+        std::vector<lf::PixelSize> monitors;
+        lf::PixelSize virtualScreen;
+        std::string file;
+        lf::FileStamp fileStamp;
+        bool SameSource(const WallpaperWrite& o) const;
+    };
+    std::optional<WallpaperWrite> lastWallpaper_;
 };
 
 extern TForm1* Form1;

@@ -7,7 +7,7 @@
 
 #include "core/error.h"
 #include "core/slideshow.h"
-#include "platform/image/scale.h"
+#include "platform/image/reduce.h"
 
 namespace lf {
 
@@ -76,10 +76,9 @@ void TImage::SetStretch(bool on) {
 
 void TImage::SetPicture(std::shared_ptr<const Photo> photo) {
     photo_ = std::move(photo);
-    // full_ keeps its buffer for the next decode, which reuses or frees it
-    // before allocating; its pixels are stale now.
+    // Nothing of the last photo stays past the next decode.
     scaled_ = Dib();
-    decoded_ = false;
+    decoded_ = Dib();
     failed_ = false;
     if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
@@ -92,30 +91,27 @@ void TImage::Paint() {
     int drawnW = 0, drawnH = 0;
     const Dib* source = nullptr;
     if (photo_ && !failed_ && photo_->Width() > 0 && photo_->Height() > 0) {
-        if (!decoded_) {
+        DrawRect d = ProportionalDrawSize(photo_->Width(), photo_->Height(), client.right,
+                                          client.bottom, stretch_);
+        drawnW = d.width;
+        drawnH = d.height;
+        if (drawnW > 0 && drawnH > 0 && (scaled_.width != drawnW || scaled_.height != drawnH)) {
             try {
-                photo_->Decode(full_);
-                decoded_ = true;
+                scaled_ = Dib();  // the old size goes before the new one is made
+                if (!photo_->Covers(decoded_, drawnW, drawnH)) {
+                    decoded_ = Dib();
+                    photo_->DecodeToCover(drawnW, drawnH, decoded_);
+                }
+                ReduceDib(decoded_, photo_->Orientation(), drawnW, drawnH, scaled_);
             } catch (...) {
                 failed_ = true;
-                full_ = Dib();
+                decoded_ = Dib();
+                scaled_ = Dib();
                 FillRect(paint.dc(), &client, face);
                 throw;
             }
         }
-        DrawRect d = ProportionalDrawSize(full_.width, full_.height, client.right, client.bottom,
-                                          stretch_);
-        drawnW = d.width;
-        drawnH = d.height;
-        if (drawnW == full_.width && drawnH == full_.height) {
-            source = &full_;
-        } else if (drawnW > 0 && drawnH > 0) {
-            if (scaled_.width != drawnW || scaled_.height != drawnH) {
-                scaled_ = Dib();  // the old size goes before the new one is made
-                ScaleNearest(full_, drawnW, drawnH, scaled_);
-            }
-            source = &scaled_;
-        }
+        if (!scaled_.empty()) source = &scaled_;
     }
     if (source) {
         DibInfo info;
