@@ -84,16 +84,27 @@ struct DibSink {
     }
 };
 
-// Streams bands of rows to their bottom-up place in the bitmap file.
+// Streams bands of rows to their bottom-up place in the bitmap file. A photo
+// mirrored or turned upside down (orientations 2 to 4) streams too: its
+// rows keep their length, only their place or their direction changes.
 struct FileSink {
     const FilePath* path = nullptr;
     std::optional<ReplacingFile> file;
     std::vector<unsigned char> band;
     std::uint64_t pixelOffset = 0;
     std::size_t stride = 0;
+    int width = 0;
+    int channels = 0;
     int height = 0;
     int bandRows = 0;
+    bool flip = false;    // upside down: source row y is the file's row y
+    bool mirror = false;  // right to left
     std::exception_ptr error;
+
+    void SetOrientation(int orientation) {
+        flip = orientation == 3 || orientation == 4;
+        mirror = orientation == 2 || orientation == 3;
+    }
 
     static int Begin(void* c, const JpegFrame* f) {
         FileSink* self = static_cast<FileSink*>(c);
@@ -104,6 +115,8 @@ struct FileSink {
             self->pixelOffset = headers.size();
             self->stride =
                 static_cast<std::size_t>(BitmapStride(std::uint64_t(f->width), f->channels * 8));
+            self->width = f->width;
+            self->channels = f->channels;
             self->height = f->height;
             self->band.assign(self->stride * std::size_t(self->bandRows), 0);
             self->file.emplace(*self->path);
@@ -116,19 +129,41 @@ struct FileSink {
     }
     static int Rows(void* c, int, int count, unsigned char** first, std::ptrdiff_t* step) {
         FileSink* self = static_cast<FileSink*>(c);
+        if (self->flip) {
+            *first = self->band.data();
+            *step = std::ptrdiff_t(self->stride);
+            return 0;
+        }
         // Row y0 last: the band then is the file's bytes in order.
         *first = self->band.data() + std::size_t(count - 1) * self->stride;
         *step = -std::ptrdiff_t(self->stride);
         return 0;
     }
+    void Mirror(unsigned char* row) const {
+        const int b = channels;
+        unsigned char* l = row;
+        unsigned char* r = row + std::size_t(width - 1) * b;
+        for (; l < r; l += b, r -= b)
+            for (int k = 0; k < b; ++k) std::swap(l[k], r[k]);
+    }
     static int RowsDone(void* c, int y0, int count) {
         FileSink* self = static_cast<FileSink*>(c);
         try {
+            if (self->flip) {
+                if (self->mirror)
+                    for (int i = 0; i < count; ++i)
+                        self->Mirror(self->band.data() + std::size_t(i) * self->stride);
+                self->file->WriteAt(self->pixelOffset + std::uint64_t(y0) * self->stride,
+                                    self->band.data(), std::size_t(count) * self->stride);
+                return 0;
+            }
             std::size_t skip = std::size_t(std::min(self->bandRows, self->height - y0) - count);
+            unsigned char* from = self->band.data() + skip * self->stride;
+            if (self->mirror)
+                for (int i = 0; i < count; ++i) self->Mirror(from + std::size_t(i) * self->stride);
             std::uint64_t at =
                 self->pixelOffset + std::uint64_t(self->height - y0 - count) * self->stride;
-            self->file->WriteAt(at, self->band.data() + skip * self->stride,
-                                std::size_t(count) * self->stride);
+            self->file->WriteAt(at, from, std::size_t(count) * self->stride);
         } catch (...) {
             self->error = std::current_exception();
             return 1;
@@ -245,15 +280,21 @@ void GatherBand(const RawSink& src, int orientation, int ylo, int yhi, unsigned 
     const bool rowFromLeft = orientation == 5 || orientation == 8;
     const bool columnFromTop = orientation == 5 || orientation == 6;
     const int n = yhi - ylo;
-    for (int x = 0; x < h; ++x) {
-        const unsigned char* s = base + std::size_t(rowFromLeft ? x : h - 1 - x) * src.stride;
-        unsigned char* d = band + std::size_t(n - 1) * outStride + std::size_t(x) * B;
-        if (columnFromTop) {
-            const unsigned char* p = s + std::size_t(ylo) * B;
-            for (int i = 0; i < n; ++i, p += B, d -= outStride) std::memcpy(d, p, B);
-        } else {
-            const unsigned char* p = s + std::size_t(w - 1 - ylo) * B;
-            for (int i = 0; i < n; ++i, p -= B, d -= outStride) std::memcpy(d, p, B);
+    // Tiles of 16 source rows: the reads are 16 streams along those rows,
+    // the writes runs of 16 pixels along each band row.
+    constexpr int kTile = 16;
+    const unsigned char* rows[kTile];
+    for (int x0 = 0; x0 < h; x0 += kTile) {
+        const int m = std::min(kTile, h - x0);
+        for (int k = 0; k < m; ++k) {
+            const int x = x0 + k;
+            rows[k] = base + std::size_t(rowFromLeft ? x : h - 1 - x) * src.stride;
+        }
+        for (int i = 0; i < n; ++i) {
+            const int column = columnFromTop ? ylo + i : w - 1 - (ylo + i);
+            const std::size_t at = std::size_t(column) * B;
+            unsigned char* d = band + std::size_t(n - 1 - i) * outStride + std::size_t(x0) * B;
+            for (int k = 0; k < m; ++k, d += B) std::memcpy(d, rows[k] + at, B);
         }
     }
 }
@@ -345,20 +386,21 @@ void Photo::SaveAsBitmap(const FilePath& path) const {
         WriteBitmapFile(dib, path);
         return;
     }
-    if (orientation_ != kOrientationUpright) {
+    if (OrientationSwapsSides(orientation_)) {
         SaveTurned(path);
         return;
     }
     FileSink sink;
     sink.path = &path;
+    sink.SetOrientation(orientation_);
     sink.bandRows = BandRows(width_, grayscale_ ? 1 : 3);
     JpegSink s{&sink, sink.bandRows, &FileSink::Begin, &FileSink::Rows, &FileSink::RowsDone};
     FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), sink.error);
     sink.file->Commit(ReplacingFile::Flush::No);
 }
 
-// A turned photo's rows reach the file in another order than they decode:
-// its upright pixels are held once, for this call only, and the file's rows
+// A photo turned a quarter has rows that are the decoder's columns: its
+// upright pixels are held once, for this call only, and the file's rows
 // gathered from them band by band.
 void Photo::SaveTurned(const FilePath& path) const {
     RawSink raw;
@@ -374,7 +416,7 @@ void Photo::SaveTurned(const FilePath& path) const {
     std::vector<unsigned char> headers =
         BitmapHeaders(width, height, bits, raw.palette.data(), raw.palette.size());
     const std::size_t stride = static_cast<std::size_t>(BitmapStride(std::uint64_t(width), bits));
-    const int rows = BandRows(width, raw.channels);
+    const int rows = std::min(height, 64);
     std::vector<unsigned char> band(stride * std::size_t(rows), 0);  // padding stays zero
     ReplacingFile file(path);
     file.Write(headers.data(), headers.size());

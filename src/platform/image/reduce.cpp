@@ -11,6 +11,8 @@ namespace lf {
 
 namespace {
 
+constexpr int kBandRows = 32;
+
 bool AllGrey(const std::vector<std::uint32_t>& palette) {
     return std::all_of(palette.begin(), palette.end(), [](std::uint32_t c) {
         return (c & 0xFF) == ((c >> 8) & 0xFF) && (c & 0xFF) == ((c >> 16) & 0xFF);
@@ -96,7 +98,7 @@ BoxReducer::BoxReducer(int srcWidth, int srcHeight, int bytesPerPixel,
     row_.resize(std::size_t(width_) * std::size_t(channels_));
     acc_[0].assign(row_.size(), 0);
     acc_[1].assign(row_.size(), 0);
-    line_.resize(row_.size());
+    band_.resize(row_.size() * kBandRows);
     ResetPixels(out_, width, height, channels_ * 8);
     if (channels_ == 1) out_.palette = GreyLevels();
 }
@@ -156,12 +158,21 @@ void BoxReducer::Push(const unsigned char* row) {
 
 void BoxReducer::Emit(int y) {
     std::uint32_t* a = acc_[y & 1].data();
-    for (std::size_t i = 0; i < line_.size(); ++i) {
-        line_[i] = static_cast<unsigned char>((a[i] + (1u << 23)) >> 24);
+    const std::size_t n = row_.size();
+    if (bandCount_ == 0) bandFirst_ = y;
+    unsigned char* line = band_.data() + std::size_t(bandCount_++) * n;
+    for (std::size_t i = 0; i < n; ++i) {
+        line[i] = static_cast<unsigned char>((a[i] + (1u << 23)) >> 24);
         a[i] = 0;
     }
-    OrientRows(line_.data(), 0, y, 1, width_, height_, channels_, orientation_, out_);
     nextOut_ = y + 1;
+    if (bandCount_ == kBandRows || nextOut_ == height_) PlaceBand();
+}
+
+void BoxReducer::PlaceBand() {
+    OrientRows(band_.data(), std::ptrdiff_t(row_.size()), bandFirst_, bandCount_, width_, height_,
+               channels_, orientation_, out_);
+    bandCount_ = 0;
 }
 
 void BoxReducer::Finish() {

@@ -55,7 +55,11 @@ private:
     std::vector<unsigned char> expanded_;  // a paletted row as B,G,R or grey
     std::vector<std::uint16_t> row_;       // the current source row, reduced across (x256)
     std::vector<std::uint32_t> acc_[2];    // open output rows
-    std::vector<unsigned char> line_;      // one finished output row
+    // Finished output rows, placed together: turned a quarter, a row is a
+    // column of out, and a band of them writes runs instead of lone pixels.
+    std::vector<unsigned char> band_;
+    int bandFirst_ = 0, bandCount_ = 0;
+    void PlaceBand();
     int nextRow_ = 0;
     int nextOut_ = 0;  // the first output row not yet emitted
 };
