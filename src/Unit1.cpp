@@ -294,7 +294,7 @@ void TForm1::ReadPass() {
     if (ReadInteger(ini, kPassSection, "count", 0) != count ||
         ini.ReadString(kPassSection, "list", "") != ListFingerprint(Photo.Text()))
         return;
-    order_.RestorePass({count, DecodeEntrySet(ini.ReadString(kPassSection, "unshown", ""), count)},
+    order_.RestorePass({count, DecodeEntrySet(ini.ReadLongString(kPassSection, "unshown"), count)},
                        count);
 }
 

@@ -93,4 +93,32 @@ lf_do tray rdown
 lf_do choose "終了"
 lf_expect_eq "$(lf_wait_exit)" 0 "exit code"
 lf_expect_contains "$(lf_written_section option)" "rnd=" "random order off"
+
+# A long list's pass (its unshown set longer than a plain settings value) goes on as well: each step
+# takes one entry from it, across the restart.
+for ((i = 0; i < 10000; i++)); do echo "C:\\app\\p$((i % 8)).jpg"; done | sed 's/$/\r/' >"$LF_APP/${LF_EXE%.exe}.csv"
+unshown() {
+  lf_read_cp932 "$LF_APP/${LF_EXE%.exe}.ini" | sed -n 's/^unshown=//p' | fold -w1 |
+    awk 'BEGIN { for (i = 0; i < 16; i++) bits[sprintf("%x", i)] = (i % 2) + int(i / 2) % 2 + int(i / 4) % 2 + int(i / 8) % 2 }
+         { n += bits[$0] } END { print n + 0 }'
+}
+run_steps() {
+  lf_start
+  lf_do wait-window TForm1 --visible >/dev/null
+  lf_poll "the first photo" first
+  lf_do tray rdown
+  lf_do choose "次を表示"
+  lf_do tray rdown
+  lf_do choose "終了"
+  lf_expect_eq "$(lf_wait_exit)" 0 "exit code"
+}
+lf_ini <<'EOF2'
+[option]
+int=600000
+rnd=True
+EOF2
+run_steps
+lf_expect_eq "$(unshown)" 9998 "unshown entries after two steps"
+run_steps
+lf_expect_eq "$(unshown)" 9996 "unshown entries after two more steps, across the restart"
 lf_pass
