@@ -598,6 +598,7 @@ bool TForm1::OnKey(WPARAM key) {
 // A notch a step, down for the next; notches that came in while that photo
 // loaded make one more step at most, so a fast spin queues no decodes.
 void TForm1::OnWheel(int delta) {
+    if (Photo.Visible()) return;  // the list view scrolls
     wheel_ += delta;
     int notches = wheel_ / WHEEL_DELTA;
     wheel_ %= WHEEL_DELTA;
