@@ -179,6 +179,13 @@ void WallpaperStep(const std::string& path, lf::WallpaperPlacement placement,
     photo.SaveAsBitmap(out, size.width, size.height);
 }
 
+// The photo written at w x h as shown.
+void WallpaperAt(const std::string& path, int w, int h, const std::string& out) {
+    lf::Photo photo;
+    photo.LoadFromFile(path);
+    photo.SaveAsBitmap(out, w, h);
+}
+
 // The step as it was: the full size, a turned photo decoded whole and turned first.
 void WallpaperStepBefore(const std::string& path, const std::string& out) {
     lf::Photo photo;
@@ -380,9 +387,17 @@ int RunRatios() {
         const std::string tag = " orientation " + std::to_string(o) + " / upright";
         goals.push_back({"window 12 MP at 300x200," + tag, 1.15, [=] { WindowStep(phone, 300, 200); },
                          [=] { WindowStep(turned, 300, 200); }});
+        // Fill makes a portrait photo larger than a landscape one: the upright
+        // photo is written at the turned one's size with its sides swapped, so
+        // both reduce the same number of pixels.
+        const bool swap = lf::OrientationSwapsSides(o);
+        const lf::PixelSize fill = lf::WallpaperSize(
+            lf::WallpaperPlacement::Fill, swap ? lf::PixelSize{3000, 4000} : lf::PixelSize{4000, 3000},
+            kHdMonitor, {1920, 1080});
+        const int uw = swap ? fill.height : fill.width, uh = swap ? fill.width : fill.height;
         goals.push_back({"wallpaper 12 MP Fill (reduced)," + tag, 1.15,
-                         [=] { WallpaperStep(phone, lf::WallpaperPlacement::Fill, out); },
-                         [=] { WallpaperStep(turned, lf::WallpaperPlacement::Fill, out); }});
+                         [=] { WallpaperAt(phone, uw, uh, out); },
+                         [=] { WallpaperAt(turned, fill.width, fill.height, out); }});
         goals.push_back({"wallpaper 12 MP Center (full size)," + tag, 1.3,
                          [=] { WallpaperStep(phone, lf::WallpaperPlacement::Center, out); },
                          [=] { WallpaperStep(turned, lf::WallpaperPlacement::Center, out); }});
@@ -432,7 +447,29 @@ int RunRatios() {
     return 0;
 }
 
+// --shown PHOTO W H OUT.bmp [--dropped]: writes what the window draws of the
+// photo fitted into a W x H client (the same code as the program's), or with
+// --dropped what it drew before, every n-th pixel kept. scripts/quality-crops
+// makes the README's before/after pictures with it.
+int WriteShown(int argc, char** argv) {
+    if (argc < 6) return 2;
+    lf::Photo photo;
+    photo.LoadFromFile(argv[2]);
+    const lf::DrawRect d = Drawn(photo, std::atoi(argv[3]), std::atoi(argv[4]));
+    lf::Dib shown;
+    if (argc > 6 && std::strcmp(argv[6], "--dropped") == 0) {
+        lf::Dib full;
+        photo.Decode(full);
+        lf::ScaleNearest(full, d.width, d.height, shown);
+    } else {
+        photo.DecodeAtSize(d.width, d.height, shown);
+    }
+    lf::WriteBitmapFile(shown, argv[5]);
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--shown") == 0) return WriteShown(argc, argv);
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--ratios") == 0) return RunRatios();
     std::vector<std::string> photos = Photos();

@@ -121,6 +121,15 @@ bool ReadHeaderTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, const uns
     return true;
 }
 
+// Whether every component's DC coefficients are complete: their successive
+// approximation has reached bit 0.
+bool DcComplete(j_decompress_ptr cinfo) {
+    if (!cinfo->coef_bits) return false;
+    for (int c = 0; c < cinfo->num_components; ++c)
+        if (cinfo->coef_bits[c][0] != 0) return false;
+    return true;
+}
+
 // The libjpeg calls of DecodeJpeg. False when libjpeg or a sink stopped
 // them; the decompressor is released either way.
 bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* guard,
@@ -171,7 +180,20 @@ bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* gu
     guard->pub.progress_monitor = GuardScans;
     cinfo->progress = &guard->pub;
 
+    // At 1/8 each block shows its DC coefficient alone: in a progressive
+    // file, once the DC scans are complete the later scans (nearly all of
+    // the data) change nothing shown, so they are not decoded.
+    const bool dcOnly = eighths == 1 && cinfo->progressive_mode;
+    if (dcOnly) cinfo->buffered_image = TRUE;
     jpeg_start_decompress(cinfo);
+    if (dcOnly) {
+        for (;;) {
+            int r = jpeg_consume_input(cinfo);
+            if (r == JPEG_REACHED_EOI || r == JPEG_SUSPENDED) break;
+            if (r == JPEG_SCAN_COMPLETED && DcComplete(cinfo)) break;
+        }
+        jpeg_start_output(cinfo, cinfo->input_scan_number);
+    }
     JpegFrame frame;
     frame.width = static_cast<int>(cinfo->output_width);
     frame.height = static_cast<int>(cinfo->output_height);
