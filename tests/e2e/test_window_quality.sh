@@ -9,7 +9,8 @@ lf_setup
 # 2128 x 1600: at 1/8 it is 266 x 200, just what the first window needs.
 convert -size 2128x1600 -seed 4 plasma:fractal -blur 0x0.7 -stroke black -strokewidth 3 \
   -draw 'line 100,1500 2000,80' -quality 92 "$LF_APP/photo.jpg" &&
-  convert -size 1200x1200 xc: -fx '0.5+0.5*cos(((i-600)^2+(j-600)^2)*pi/1700)' -quality 95 \
+  convert -size 1700x1700 radial-gradient: -negate -evaluate pow 2 \
+    -function Sinusoid 212.5,90,0.5,0.5 -gravity center -crop 1200x1200+0+0 +repage -quality 95 \
     "$LF_APP/zone.jpg" || lf_fail "cannot make the photos"
 lf_csv 'C:\app\photo.jpg' 'C:\app\zone.jpg'
 lf_ini <<'EOF2'

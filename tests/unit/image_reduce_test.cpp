@@ -185,8 +185,10 @@ protected:
            "-strokewidth 3 -draw 'line 100,1100 1500,80' -draw 'circle 800,600 800,900' "
            "-quality 92 " + At("photo.jpg"));
         Sh("convert " + At("photo.jpg") + " -colorspace Gray -quality 92 " + At("grey.jpg"));
-        Sh("convert -size 1200x1200 xc: -fx '0.5+0.5*cos(((i-600)^2+(j-600)^2)*pi/1700)' "
-           "-quality 95 " + At("zone.jpg"));
+        Sh("convert " + At("photo.jpg") + " -interlace JPEG -quality 90 " + At("prog.jpg"));
+        Sh("convert -size 1700x1700 radial-gradient: -negate -evaluate pow 2 -function Sinusoid "
+           "212.5,90,0.5,0.5 -gravity center -crop 1200x1200+0+0 +repage -quality 95 " +
+           At("zone.jpg"));
     }
 };
 
@@ -199,6 +201,8 @@ TEST_F(PhotoAtSize, CloseToTheBoxFilterOfTheFullDecode) {
         double limit;
     } cases[] = {
         {"photo.jpg", 300, 225, 3}, {"grey.jpg", 300, 225, 3}, {"zone.jpg", 300, 300, 10},
+        {"zone.jpg", 200, 200, 10},   // DCT scale 2/8, then the box filter by 1.5
+        {"prog.jpg", 150, 100, 3},    // progressive at 1/8: its DC scans alone
         {"photo.jpg", 1000, 750, 3},  // DCT scale 5/8, then the box filter
     };
     for (const auto& c : cases) {
@@ -246,6 +250,35 @@ TEST_F(PhotoAtSize, DecodedAtTheSmallestScaleAndTurned) {
             for (int x = 0; x < w; ++x) sum += std::abs(Px(shown, x, y, 1) - Px(ref, x, y, 1));
         EXPECT_LE(sum / (w * h), 3.0);
     }
+}
+
+// At 1/8 a progressive photo's AC scans are left out: the brightness is that
+// of the whole file decoded at 1/8 (its DC alone), the colour, which libjpeg
+// scales from subsampled chroma with a 2x2 transform, loses the detail of
+// its AC coefficients (1.2 levels on average here, a saturated picture). A damaged file
+// decodes as far as it goes.
+TEST_F(PhotoAtSize, ProgressiveAtOneEighthWithoutItsAcScans) {
+    Sh("djpeg -dct float -scale 1/8 -bmp -outfile " + At("p8.bmp") + " " + At("prog.jpg"));
+    lf::Photo photo;
+    photo.LoadFromFile(At("prog.jpg"));
+    lf::Dib cover;
+    photo.DecodeToCover(200, 150, cover);
+    const lf::Dib whole = DecodeFile(At("p8.bmp"));
+    ASSERT_EQ(cover.width, 200);
+    ASSERT_EQ(cover.height, 150);
+    double sum = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            for (int c = 0; c < 3; ++c) sum += std::abs(Px(cover, x, y, c) - Px(whole, x, y, c));
+    std::printf("  progressive at 1/8 without its AC scans: mean |difference| %.2f\n",
+                sum / (200 * 150 * 3));
+    EXPECT_LE(sum / (200 * 150 * 3), 1.5);
+    Bytes cut = ReadBytes(At("prog.jpg"));
+    cut.resize(cut.size() / 3);
+    WriteBytes(At("cut.jpg"), cut);
+    photo.LoadFromFile(At("cut.jpg"));
+    photo.DecodeToCover(200, 150, cover);
+    EXPECT_EQ(cover.width, 200);
 }
 
 // The reduced bitmap file: the same pixels as DecodeAtSize; a turned

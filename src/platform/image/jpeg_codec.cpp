@@ -4,6 +4,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -121,12 +123,68 @@ bool ReadHeaderTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, const uns
     return true;
 }
 
-// Whether every component's DC coefficients are complete: their successive
-// approximation has reached bit 0.
-bool DcComplete(j_decompress_ptr cinfo) {
-    if (!cinfo->coef_bits) return false;
-    for (int c = 0; c < cinfo->num_components; ++c)
-        if (cinfo->coef_bits[c][0] != 0) return false;
+// At 1/8 a block of brightness shows its DC coefficient alone, so the AC
+// scans of a progressive file (nearly all of its data) change nothing of it;
+// subsampled colour, which libjpeg scales with a 2x2 transform, loses only
+// detail finer than the reduction that follows keeps. Copies the file
+// without them into out: every marker segment and each scan whose
+// spectral selection starts at 0. False, leaving the file to be decoded as
+// it is, when it is not progressive, has no AC scan or does not parse.
+bool DcScansOnly(const unsigned char* d, std::size_t n, std::vector<unsigned char>& out) {
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
+    out.assign(d, d + 2);
+    bool progressive = false, dropped = false;
+    std::size_t i = 2;
+    while (i + 1 < n) {
+        if (d[i] != 0xFF) return false;
+        if (d[i + 1] == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        const unsigned char m = d[i + 1];
+        if (m == 0xD9) break;
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        if (i + 4 > n) return false;
+        const std::size_t length = (std::size_t(d[i + 2]) << 8) | d[i + 3];
+        if (length < 2 || i + 2 + length > n) return false;
+        if (m == 0xC2 || m == 0xCA) progressive = true;
+        if (m != 0xDA) {
+            out.insert(out.end(), d + i, d + i + 2 + length);
+            i += 2 + length;
+            continue;
+        }
+        const std::size_t components = d[i + 4];
+        if (length < 6 + 2 * components) return false;
+        const unsigned char spectralStart = d[i + 5 + 2 * components];
+        // The scan's data runs to the next marker that is not a stuffed
+        // zero or a restart.
+        std::size_t end = i + 2 + length;
+        for (;;) {
+            const void* ff = std::memchr(d + end, 0xFF, n - end);
+            if (!ff) {
+                end = n;
+                break;
+            }
+            end = static_cast<std::size_t>(static_cast<const unsigned char*>(ff) - d);
+            if (end + 1 >= n) {
+                end = n;
+                break;
+            }
+            const unsigned char next = d[end + 1];
+            if (next != 0 && !(next >= 0xD0 && next <= 0xD7) && next != 0xFF) break;
+            end += 2;
+            if (next == 0xFF) --end;  // fill bytes before a marker
+        }
+        if (spectralStart == 0) out.insert(out.end(), d + i, d + end);
+        else dropped = true;
+        i = end;
+    }
+    if (!progressive || !dropped) return false;
+    out.push_back(0xFF);
+    out.push_back(0xD9);
     return true;
 }
 
@@ -180,20 +238,7 @@ bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* gu
     guard->pub.progress_monitor = GuardScans;
     cinfo->progress = &guard->pub;
 
-    // At 1/8 each block shows its DC coefficient alone: in a progressive
-    // file, once the DC scans are complete the later scans (nearly all of
-    // the data) change nothing shown, so they are not decoded.
-    const bool dcOnly = eighths == 1 && cinfo->progressive_mode;
-    if (dcOnly) cinfo->buffered_image = TRUE;
     jpeg_start_decompress(cinfo);
-    if (dcOnly) {
-        for (;;) {
-            int r = jpeg_consume_input(cinfo);
-            if (r == JPEG_REACHED_EOI || r == JPEG_SUSPENDED) break;
-            if (r == JPEG_SCAN_COMPLETED && DcComplete(cinfo)) break;
-        }
-        jpeg_start_output(cinfo, cinfo->input_scan_number);
-    }
     JpegFrame frame;
     frame.width = static_cast<int>(cinfo->output_width);
     frame.height = static_cast<int>(cinfo->output_height);
@@ -257,6 +302,15 @@ int ReadJpegHeader(const unsigned char* data, std::size_t size, JpegHeader* head
 }
 
 int DecodeJpeg(const unsigned char* data, std::size_t size, const JpegSink* sink) {
+    std::vector<unsigned char> dcOnly;
+    try {
+        if (sink->scaleEighths == 1 && DcScansOnly(data, size, dcOnly)) {
+            data = dcOnly.data();
+            size = dcOnly.size();
+        }
+    } catch (const std::bad_alloc&) {
+        // Decoded whole instead.
+    }
     jpeg_decompress_struct cinfo;
     ErrorTrap trap;
     ScanGuard guard{};
