@@ -9,11 +9,15 @@
 #include "core/interval_caption.h"
 #include "core/opacity.h"
 #include "core/photo_list.h"
+#include "core/registration.h"
 #include "core/settings.h"
 #include "core/slideshow.h"
+#include "platform/Drops.h"
+#include "platform/FolderPicker.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/LayoutLoader.h"
+#include "platform/SearchProgress.h"
 #include "platform/file_io.h"
 
 using namespace lf;
@@ -67,7 +71,7 @@ const FieldRow<TForm1> kFields[] = {
     {"ListView", Field<&TForm1::ListView>},   {"N14", Field<&TForm1::N14>},
     {"N15", Field<&TForm1::N15>},             {"winoption", Field<&TForm1::winoption>},
     {"N8", Field<&TForm1::N8>},               {"modeA", Field<&TForm1::modeA>},
-    {"modeB", Field<&TForm1::modeB>},
+    {"modeB", Field<&TForm1::modeB>},         {"AddFolder1", Field<&TForm1::AddFolder1>},
 };
 
 const HandlerRow<TForm1> kHandlers[] = {
@@ -79,6 +83,7 @@ const HandlerRow<TForm1> kHandlers[] = {
     {"ListViewClick", &TForm1::ListViewClick}, {"N14Click", &TForm1::N14Click},
     {"N15Click", &TForm1::N15Click},           {"modeAClick", &TForm1::modeAClick},
     {"modeBClick", &TForm1::modeBClick},       {"Exit1Click", &TForm1::Exit1Click},
+    {"AddFolder1Click", &TForm1::AddFolder1Click},
 };
 
 const HandlerRow<TForm1, TCloseAction&> kCloseHandlers[] = {
@@ -110,6 +115,7 @@ void TForm1::CreateWnd() {
     TrayIconData.hIcon = trayIcon_ ? trayIcon_.get() : Application->Icon();
     SetTip(kInitialTip);
     NotifyTray(TrayAdd, TrayIconData);
+    AcceptDrops(Handle());
 }
 
 void TForm1::DestroyWnd() {
@@ -138,6 +144,10 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         // A restarted taskbar has forgotten our icon; without it wallpaper
         // mode and a hidden window could not be reached again.
         NotifyTray(TrayAdd, TrayIconData);
+        return 0;
+    }
+    if (msg == WM_DROPFILES) {
+        RegisterPaths(TakeDroppedPaths(wp));
         return 0;
     }
     if (msg == WM_DPICHANGED) ReloadTrayIcon();  // and on: the window's own handling
@@ -291,6 +301,58 @@ void TForm1::N7Click() {
         order_.Added(first, LineCount(text));
     }
     Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+}
+
+// The photos under a folder, registered as "画像登録" registers files.
+void TForm1::AddFolder1Click() {
+    if (search_) {
+        // Another search runs: the folder joins it.
+        std::wstring folder = PickFolder("さぁフォルダ登録だ！！");
+        if (!folder.empty()) search_->Add(folder);
+        return;
+    }
+    Timer1.SetInterval(0);
+    std::wstring folder = PickFolder("さぁフォルダ登録だ！！");
+    if (!folder.empty()) RegisterPaths({folder});
+    else Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+}
+
+// What counts as a photo in a folder or a drop: what the register dialog offers.
+std::vector<std::string> TForm1::PhotoExtensions() const { return FilterExtensions(OpenDialog1.Filter()); }
+
+// Dropped or picked files and folders: the photos among them and under them,
+// appended in path order, each path once. A cancelled search registers
+// nothing: the list has no way to take back thousands of entries.
+void TForm1::RegisterPaths(const std::vector<std::wstring>& paths) {
+    if (paths.empty()) return;
+    if (search_) {
+        for (const std::wstring& path : paths) search_->Add(path);
+        return;
+    }
+    PhotoSearch search(PhotoExtensions());
+    for (const std::wstring& path : paths) search.Add(path);
+    Timer1.SetInterval(0);
+    bool complete;
+    {
+        search_ = &search;
+        struct Ended {
+            PhotoSearch*& running;
+            ~Ended() { running = nullptr; }
+        } ended{search_};
+        complete = RunSearch(search);
+    }
+    Appended result;
+    if (complete) {
+        std::string text = Photo.Text();
+        int first = LineCount(text);
+        result = AppendNew(text, search.Found(), FullPathKey);
+        if (result.added > 0) {
+            Photo.SetText(text);
+            order_.Added(first, LineCount(text));
+        }
+    }
+    Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+    if (complete) MessageDlg(RegistrationSummary(result, search.Unnamed()), mtInformation, mbOK);
 }
 
 // Removes the entry a box asked about, even if the list changed while the box

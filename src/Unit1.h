@@ -1,10 +1,12 @@
 #pragma once
 // The photo window: the slideshow, the tray icon and every menu command.
 #include <string>
+#include <vector>
 
 #include "core/slide_order.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/FolderWalk.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/Shell.h"
@@ -25,6 +27,7 @@ public:
     lf::TMemo Photo;            // the photo list, one path a line; shown by "リスト表示"
     lf::TMenuItem N5;           // the line under "リスト表示"
     lf::TMenuItem N7;           // "画像登録": register photos
+    lf::TMenuItem AddFolder1;   // "フォルダを登録": every photo under a folder
     lf::TMenuItem Delete1;      // "画像登録の削除": unregister the photo shown
     lf::TMenuItem N10;          // "次を表示": the next photo now
     lf::TMenuItem N11;          // "バージョン"
@@ -43,6 +46,7 @@ public:
     void N3Click();
     void N4Click();
     void N7Click();
+    void AddFolder1Click();
     void Delete1Click();
     void N10Click();
     void FormDestroy();
@@ -86,6 +90,8 @@ private:
     void RefreshTip();
     void ReloadTrayIcon();
     void RemoveNamedEntry(int index, const std::string& entry, bool wasInList);
+    void RegisterPaths(const std::vector<std::wstring>& paths);
+    std::vector<std::string> PhotoExtensions() const;
 
     // One slideshow step, and how it ended: shown (or its entry found missing),
     // refused while another step or an error box holds the slideshow, or failed
@@ -107,6 +113,7 @@ private:
     lf::UniqueIcon trayIcon_;  // the tray's own size of MAINICON
     lf::SlideOrder order_{lf::RandomSeed()};
     bool stepRunning_ = false;
+    lf::PhotoSearch* search_ = nullptr;  // the folders and drops being searched now
     bool listUnread_ = false;
     bool settingsUnread_ = false;
 };

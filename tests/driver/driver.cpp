@@ -94,6 +94,8 @@
 //                              editor or a spreadsheet holding it does; --until FLAG lets go as
 //                              soon as the file FLAG exists
 //   wallpaper                  the desktop wallpaper's path (SPI_GETDESKWALLPAPER)
+//   drop WIN PATH...           posts WIN the WM_DROPFILES of the shell dropping those files and
+//                              folders on it (the drop's memory made inside the program)
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -953,6 +955,15 @@ void CmdWorkArea(const Args&) {
   Print(Num(r.left) + L"," + Num(r.top) + L"," + Num(r.right) + L"," + Num(r.bottom));
 }
 
+void CmdDrop(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  if (a.positional.size() < 3) throw UsageError("drop WIN PATH...");
+  std::wstring names;
+  for (size_t i = 2; i < a.positional.size(); ++i) names += a.positional[i] + L'\0';
+  lfdrv::RunProbe(Pid(), "ProbeDrop", h, (DWORD)(g_timeout_s * 1000), 0,
+                  std::string((const char*)names.data(), names.size() * sizeof(wchar_t)));
+}
+
 void CmdTips(const Args&) {
   for (auto& t : Tips()) Print(t);
 }
@@ -1171,6 +1182,7 @@ const Entry kCommands[] = {
     {L"layout", CmdLayout},
     {L"work-area", CmdWorkArea},
     {L"dpi-change", CmdDpiChange},
+    {L"drop", CmdDrop},
     {L"launch", CmdLaunch},
 };
 
