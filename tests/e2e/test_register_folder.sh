@@ -28,6 +28,8 @@ lf_expect_eq "$(lf_do box)" "情報
 すでにリストにあった画像: 1 件" "summary of the folder"
 lf_do answer ok
 
+# The shell drops only on a window that says it takes files.
+(($(lf_info "$form" exstyle) & 0x10)) || lf_fail "the photo window takes no drops (WS_EX_ACCEPTFILES)"
 lf_do drop "$form" 'C:\app\drop\x.jpg' 'C:\app\drop\y.bmp' 'C:\app\drop\more'
 lf_expect_eq "$(lf_do box)" "情報
 3 件の画像を登録しました

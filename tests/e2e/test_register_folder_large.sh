@@ -35,13 +35,12 @@ lf_do answer ok
 lf_do tray rdown
 lf_do choose "フォルダを登録"
 lf_do file-dialog --title 'さぁフォルダ登録だ！！' 'C:\app\other'
-t0=$(date +%s%N)
 search=$(lf_do wait-window LFSearchBox --visible)
-lf_log "box at $((($(date +%s%N) - t0) / 1000000)) ms"
-lf_expect_contains "$(lf_do layout "$search")" "Static" "search box"
+box=$(lf_do layout "$search")
+lf_expect_contains "$box" " 画像を探しています... " "search box"
+lf_expect_contains "$box" " キャンセル" "search box"
 lf_do click キャンセル
 lf_do wait-gone "$search"
-lf_log "cancelled at $((($(date +%s%N) - t0) / 1000000)) ms"
 lf_expect_eq "$(lf_do box-count)" 0 "boxes after the cancel"
 lf_do tray rdown
 lf_do choose "終了"
