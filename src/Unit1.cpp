@@ -1,7 +1,5 @@
 #include "Unit1.h"
 
-#include <cstring>
-
 #include "Unit2.h"
 #include "core/cp932.h"
 #include "core/error.h"
@@ -102,45 +100,24 @@ std::string TForm1::ListPath() const { return ChangeFileExt(Application->ExeName
 
 void TForm1::CreateWnd() {
     TForm::CreateWnd();
-    TrayIconData.cbSize = sizeof(TrayIconRecord);
-    TrayIconData.hWnd = Handle();
-    TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    TrayIconData.uCallbackMessage = WM_TRAYNOTIFY;
-    if (!trayIcon_) trayIcon_ = LoadTrayIcon();
-    TrayIconData.hIcon = trayIcon_ ? trayIcon_.get() : Application->Icon();
-    SetTip(kInitialTip);
-    NotifyTray(TrayAdd, TrayIconData);
+    TrayIconData.SetTip(kInitialTip);
+    TrayIconData.Add(Handle(), Application->Icon());
 }
 
 void TForm1::DestroyWnd() {
-    NotifyTray(TrayDelete, TrayIconData);
+    TrayIconData.Remove();
     TForm::DestroyWnd();
 }
 
-void TForm1::FormDestroy() { NotifyTray(TrayDelete, TrayIconData); }
-
-// A new scale changes the tray's icon size. The shell keeps its own copy of
-// the icon it shows, so the old one can go once the new one is handed over.
-void TForm1::ReloadTrayIcon() {
-    UniqueIcon icon = LoadTrayIcon();
-    if (!icon) return;
-    TrayIconData.hIcon = icon.get();
-    NotifyTray(TrayModify, TrayIconData);
-    std::swap(trayIcon_, icon);
-}
+void TForm1::FormDestroy() { TrayIconData.Remove(); }
 
 LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_TRAYNOTIFY) {
         WMTrayNotify(lp);
         return 0;
     }
-    if (msg == TaskbarCreatedMessage()) {
-        // A restarted taskbar has forgotten our icon; without it wallpaper
-        // mode and a hidden window could not be reached again.
-        NotifyTray(TrayAdd, TrayIconData);
-        return 0;
-    }
-    if (msg == WM_DPICHANGED) ReloadTrayIcon();  // and on: the window's own handling
+    if (TrayIconData.HandleMessage(msg)) return 0;
+    if (msg == WM_DPICHANGED) TrayIconData.ReloadIcon();  // and on: the window's own handling
     if (msg == WM_ENDSESSION && wp) {
         // Windows is ending the session: keep what was registered since the
         // start. No box can be shown now, so a failed write is dropped; each
@@ -169,16 +146,7 @@ void TForm1::WMTrayNotify(LPARAM m) {
     }
 }
 
-// The tip and zeros to the end of the record's 64 bytes.
-void TForm1::SetTip(const std::string& tip) {
-    std::memset(TrayIconData.szTip, 0, sizeof TrayIconData.szTip);
-    std::memcpy(TrayIconData.szTip, tip.data(), std::min(tip.size(), kMaxTipBytes));
-}
-
-void TForm1::RefreshTip() {
-    SetTip(TrayTipText(LineAt(Photo.Text(), CurrentIndex)));
-    NotifyTray(TrayModify, TrayIconData);
-}
+void TForm1::RefreshTip() { TrayIconData.SetTip(TrayTipText(LineAt(Photo.Text(), CurrentIndex))); }
 
 // ---- Creation and close ----
 

@@ -8,6 +8,7 @@
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/Shell.h"
+#include "platform/TrayIcon.h"
 
 class TForm1 : public lf::TForm {
 public:
@@ -82,9 +83,7 @@ private:
     void PhotoListPhase();
     void SettingsWrite();
     void ListWrite();
-    void SetTip(const std::string& tip);
     void RefreshTip();
-    void ReloadTrayIcon();
     void RemoveNamedEntry(int index, const std::string& entry, bool wasInList);
 
     // One slideshow step, and how it ended: shown (or its entry found missing),
@@ -100,11 +99,10 @@ private:
 
     // The slideshow's state, read and written by this form alone.
     int CurrentIndex = 0;
-    lf::TrayIconRecord TrayIconData{};
+    lf::TrayIcon TrayIconData;  // the tray icon: its record, whether the shell holds it
     int SlideInterval = 0;
     std::string SizePolicy;
 
-    lf::UniqueIcon trayIcon_;  // the tray's own size of MAINICON
     lf::SlideOrder order_{lf::RandomSeed()};
     bool stepRunning_ = false;
     bool listUnread_ = false;
