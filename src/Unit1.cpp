@@ -7,11 +7,13 @@
 #include "core/interval_caption.h"
 #include "core/opacity.h"
 #include "core/photo_list.h"
+#include "core/run_value.h"
 #include "core/settings.h"
 #include "core/slideshow.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/LayoutLoader.h"
+#include "platform/RunKey.h"
 #include "platform/file_io.h"
 
 using namespace lf;
@@ -66,6 +68,7 @@ const FieldRow<TForm1> kFields[] = {
     {"N15", Field<&TForm1::N15>},             {"winoption", Field<&TForm1::winoption>},
     {"N8", Field<&TForm1::N8>},               {"modeA", Field<&TForm1::modeA>},
     {"modeB", Field<&TForm1::modeB>},
+    {"StartWithWindows", Field<&TForm1::StartWithWindows>},
 };
 
 const HandlerRow<TForm1> kHandlers[] = {
@@ -77,6 +80,8 @@ const HandlerRow<TForm1> kHandlers[] = {
     {"ListViewClick", &TForm1::ListViewClick}, {"N14Click", &TForm1::N14Click},
     {"N15Click", &TForm1::N15Click},           {"modeAClick", &TForm1::modeAClick},
     {"modeBClick", &TForm1::modeBClick},       {"Exit1Click", &TForm1::Exit1Click},
+    {"PopupMenu1Popup", &TForm1::PopupMenu1Popup},
+    {"StartWithWindowsClick", &TForm1::StartWithWindowsClick},
 };
 
 const HandlerRow<TForm1, TCloseAction&> kCloseHandlers[] = {
@@ -241,6 +246,26 @@ void TForm1::ListWrite() {
 }
 
 void TForm1::Exit1Click() { Close(); }
+
+// ---- Start with Windows ----
+
+// The mark follows the Run value, which may change outside the program
+// (another copy, the system's startup settings): it is read at each opening.
+void TForm1::PopupMenu1Popup() {
+    std::optional<std::wstring> command = ReadRunValue(kRunValueName);
+    StartWithWindows.SetChecked(command && RunValueNamesExe(*command, ExePathWide()));
+}
+
+// Checked, the value names this exe, even where it named a copy elsewhere.
+void TForm1::StartWithWindowsClick() {
+    if (StartWithWindows.Checked()) {
+        DeleteRunValue(kRunValueName);
+        StartWithWindows.SetChecked(false);
+    } else {
+        WriteRunValue(kRunValueName, RunCommandFor(ExePathWide()));
+        StartWithWindows.SetChecked(true);
+    }
+}
 
 void TForm1::N11Click() {
     if (MessageDlg(VersionBoxText(kHomepage), mtInformation, mbYesNo) == mrYes)

@@ -29,6 +29,7 @@ public:
     lf::TMenuItem Delete1;      // "画像登録の削除": unregister the photo shown
     lf::TMenuItem N10;          // "次を表示": the next photo now
     lf::TMenuItem N11;          // "バージョン"
+    lf::TMenuItem StartWithWindows;  // "Windows の起動時に開始": the Run value
     lf::TMenuItem ListView;     // "リスト表示": the list beside the photo
     lf::TMenuItem N14;          // "クリックで最小化": a click on the photo hides the window
     lf::TMenuItem N15;          // "オプション画面表示": the options window
@@ -55,6 +56,8 @@ public:
     void modeAClick();
     void modeBClick();
     void Exit1Click();
+    void PopupMenu1Popup();
+    void StartWithWindowsClick();
 
     // The opacity rule and the current opacity value, on the 255 scale.
     void ApplyOpacity(int value);

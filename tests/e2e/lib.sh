@@ -202,11 +202,13 @@ lf_open_options() {
 }
 
 # The tray menu as `driver menu` prints it in window mode, with the marks (x or a space) of
-# "ボーダーを表示", "最前面表示" and "クリックで最小化".
+# "ボーダーを表示", "最前面表示" and "クリックで最小化", and of "Windows の起動時に開始" ($4, default
+# a space).
 lf_tray_menu() {
   printf '%s\n' "[ ] 次を表示" "[ ] 画像登録" "[ ] 画像登録の削除" - "[ ] モード選択" "  [x] ウィンドウ" \
     "  [ ] 壁紙チェンジャー" "[ ] ウィンドウ設定" "  [$1] ボーダーを表示" "  [$2] 最前面表示" \
-    "  [$3] クリックで最小化" "[ ] リスト表示" - "[ ] オプション画面表示" "[ ] バージョン" "[ ] 終了"
+    "  [$3] クリックで最小化" "[ ] リスト表示" - "[ ] オプション画面表示" "[${4:- }] Windows の起動時に開始" \
+    "[ ] バージョン" "[ ] 終了"
 }
 
 # Checks the open version box and prints it. Line 4 (the rights notice) is the implementer's wording,
