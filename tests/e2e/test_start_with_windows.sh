@@ -27,7 +27,7 @@ lf_do wait-window TForm1 --visible >/dev/null
 lf_do wait-tray present
 
 lf_do tray rdown
-lf_expect_eq "$(lf_do menu)" "$(lf_tray_menu x ' ' ' ' ' ')" "tray menu without the value"
+lf_expect_eq "$(lf_do menu)" "$(lf_tray_menu x ' ' ' ' ' ' ' ' ' ')" "tray menu without the value"
 lf_do menu-close
 toggle
 lf_expect_eq "$(run_value Lumiframe)" '"C:\app\Lumiframe.exe"' "value once checked"
