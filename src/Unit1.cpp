@@ -292,7 +292,7 @@ void TForm1::Exit1Click() { Close(); }
 // ---- Start with Windows ----
 
 // The mark follows the Run value, which may change outside the program
-// (another copy, the system's startup settings): it is read at each opening.
+// (another copy of the program, a registry editor): it is read at each opening.
 void TForm1::PopupMenu1Popup() {
     std::optional<std::wstring> command = ReadRunValue(kRunValueName);
     StartWithWindows.SetChecked(command && RunValueNamesExe(*command, ExePathWide()));
