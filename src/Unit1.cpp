@@ -1,7 +1,5 @@
 #include "Unit1.h"
 
-#include <cstring>
-
 #include "Unit2.h"
 #include "core/cp932.h"
 #include "core/error.h"
@@ -9,11 +7,17 @@
 #include "core/interval_caption.h"
 #include "core/opacity.h"
 #include "core/photo_list.h"
+#include "core/registration.h"
+#include "core/run_value.h"
 #include "core/settings.h"
 #include "core/slideshow.h"
+#include "platform/Drops.h"
+#include "platform/FolderPicker.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/LayoutLoader.h"
+#include "platform/RunKey.h"
+#include "platform/SearchProgress.h"
 #include "platform/Wallpaper.h"
 #include "platform/file_io.h"
 
@@ -70,6 +74,8 @@ const FieldRow<TForm1> kFields[] = {
     {"N8", Field<&TForm1::N8>},               {"modeA", Field<&TForm1::modeA>},
     {"modeB", Field<&TForm1::modeB>},         {"Prev1", Field<&TForm1::Prev1>},
     {"Pause1", Field<&TForm1::Pause1>},       {"Random1", Field<&TForm1::Random1>},
+    {"StartWithWindows", Field<&TForm1::StartWithWindows>},
+    {"AddFolder1", Field<&TForm1::AddFolder1>},
 };
 
 const HandlerRow<TForm1> kHandlers[] = {
@@ -83,6 +89,9 @@ const HandlerRow<TForm1> kHandlers[] = {
     {"modeBClick", &TForm1::modeBClick},       {"Exit1Click", &TForm1::Exit1Click},
     {"Prev1Click", &TForm1::Prev1Click},       {"Pause1Click", &TForm1::Pause1Click},
     {"Random1Click", &TForm1::Random1Click},
+    {"PopupMenu1Popup", &TForm1::PopupMenu1Popup},
+    {"StartWithWindowsClick", &TForm1::StartWithWindowsClick},
+    {"AddFolder1Click", &TForm1::AddFolder1Click},
 };
 
 const HandlerRow<TForm1, TCloseAction&> kCloseHandlers[] = {
@@ -106,50 +115,34 @@ std::string TForm1::ListPath() const { return ChangeFileExt(Application->ExeName
 
 void TForm1::CreateWnd() {
     TForm::CreateWnd();
-    TrayIconData.cbSize = sizeof(TrayIconRecord);
-    TrayIconData.hWnd = Handle();
-    TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    TrayIconData.uCallbackMessage = WM_TRAYNOTIFY;
-    if (!trayIcon_) trayIcon_ = LoadTrayIcon();
-    TrayIconData.hIcon = trayIcon_ ? trayIcon_.get() : Application->Icon();
-    SetTip(kInitialTip);
-    NotifyTray(TrayAdd, TrayIconData);
+    TrayIconData.SetTip(kInitialTip);
+    TrayIconData.Add(Handle(), Application->Icon());
+    AcceptDrops(Handle());
 }
 
 void TForm1::DestroyWnd() {
-    NotifyTray(TrayDelete, TrayIconData);
+    TrayIconData.Remove();
     TForm::DestroyWnd();
 }
 
-void TForm1::FormDestroy() { NotifyTray(TrayDelete, TrayIconData); }
-
-// A new scale changes the tray's icon size. The shell keeps its own copy of
-// the icon it shows, so the old one can go once the new one is handed over.
-void TForm1::ReloadTrayIcon() {
-    UniqueIcon icon = LoadTrayIcon();
-    if (!icon) return;
-    TrayIconData.hIcon = icon.get();
-    NotifyTray(TrayModify, TrayIconData);
-    std::swap(trayIcon_, icon);
-}
+void TForm1::FormDestroy() { TrayIconData.Remove(); }
 
 LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_TRAYNOTIFY) {
         WMTrayNotify(lp);
         return 0;
     }
-    if (msg == TaskbarCreatedMessage()) {
-        // A restarted taskbar has forgotten our icon; without it wallpaper
-        // mode and a hidden window could not be reached again.
-        NotifyTray(TrayAdd, TrayIconData);
-        return 0;
-    }
+    if (TrayIconData.HandleMessage(msg)) return 0;
     if (msg == WM_KEYDOWN && OnKey(wp)) return 0;
     if (msg == WM_MOUSEWHEEL) {
         OnWheel(GET_WHEEL_DELTA_WPARAM(wp));
         return 0;
     }
-    if (msg == WM_DPICHANGED) ReloadTrayIcon();  // and on: the window's own handling
+    if (msg == WM_DROPFILES) {
+        RegisterPaths(TakeDroppedPaths(wp));
+        return 0;
+    }
+    if (msg == WM_DPICHANGED) TrayIconData.ReloadIcon();  // and on: the window's own handling
     if (msg == WM_ENDSESSION && wp) {
         // Windows is ending the session: keep what was registered since the
         // start. No box can be shown now, so a failed write is dropped; each
@@ -182,16 +175,7 @@ void TForm1::WMTrayNotify(LPARAM m) {
     }
 }
 
-// The tip and zeros to the end of the record's 64 bytes.
-void TForm1::SetTip(const std::string& tip) {
-    std::memset(TrayIconData.szTip, 0, sizeof TrayIconData.szTip);
-    std::memcpy(TrayIconData.szTip, tip.data(), std::min(tip.size(), kMaxTipBytes));
-}
-
-void TForm1::RefreshTip() {
-    SetTip(TrayTipText(LineAt(Photo.Text(), CurrentIndex)));
-    NotifyTray(TrayModify, TrayIconData);
-}
+void TForm1::RefreshTip() { TrayIconData.SetTip(TrayTipText(LineAt(Photo.Text(), CurrentIndex))); }
 
 // ---- Creation and close ----
 
@@ -317,6 +301,26 @@ void TForm1::ListWrite() {
 
 void TForm1::Exit1Click() { Close(); }
 
+// ---- Start with Windows ----
+
+// The mark follows the Run value, which may change outside the program
+// (another copy of the program, a registry editor): it is read at each opening.
+void TForm1::PopupMenu1Popup() {
+    std::optional<std::wstring> command = ReadRunValue(kRunValueName);
+    StartWithWindows.SetChecked(command && RunValueNamesExe(*command, ExePathWide()));
+}
+
+// Checked, the value names this exe, even where it named a copy elsewhere.
+void TForm1::StartWithWindowsClick() {
+    if (StartWithWindows.Checked()) {
+        DeleteRunValue(kRunValueName);
+        StartWithWindows.SetChecked(false);
+    } else {
+        WriteRunValue(kRunValueName, RunCommandFor(ExePathWide()));
+        StartWithWindows.SetChecked(true);
+    }
+}
+
 void TForm1::N11Click() {
     if (MessageDlg(VersionBoxText(kHomepage), mtInformation, mbYesNo) == mrYes)
         ShellOpen(Handle(), kHomepage);
@@ -347,6 +351,60 @@ void TForm1::N7Click() {
         if (listBeforeEdits_) listBeforeEdits_ = text;
     }
     Rearm();
+}
+
+// The photos under a folder, registered as "画像登録" registers files.
+void TForm1::AddFolder1Click() {
+    if (search_) {
+        // Another search runs: the folder joins it.
+        std::wstring folder = PickFolder("さぁフォルダ登録だ！！");
+        if (!folder.empty()) search_->Add(folder);
+        return;
+    }
+    Timer1.SetInterval(0);
+    std::wstring folder = PickFolder("さぁフォルダ登録だ！！");
+    if (!folder.empty()) RegisterPaths({folder});
+    else Rearm();
+}
+
+// What counts as a photo in a folder or a drop: what the register dialog offers.
+std::vector<std::string> TForm1::PhotoExtensions() const { return FilterExtensions(OpenDialog1.Filter()); }
+
+// Dropped or picked files and folders: the photos among them and under them,
+// appended in path order, each path once. A cancelled search registers
+// nothing: the list has no way to take back thousands of entries.
+void TForm1::RegisterPaths(const std::vector<std::wstring>& paths) {
+    if (paths.empty()) return;
+    if (search_) {
+        for (const std::wstring& path : paths) search_->Add(path);
+        return;
+    }
+    PhotoSearch search(PhotoExtensions());
+    for (const std::wstring& path : paths) search.Add(path);
+    Timer1.SetInterval(0);
+    bool complete;
+    {
+        search_ = &search;
+        struct Ended {
+            PhotoSearch*& running;
+            ~Ended() { running = nullptr; }
+        } ended{search_};
+        complete = RunSearch(search);
+    }
+    Appended result;
+    if (complete) {
+        TakeListEdits();
+        std::string text = Photo.Text();
+        int first = LineCount(text);
+        result = AppendNew(text, search.Found(), FullPathKey);
+        if (result.added > 0) {
+            Photo.SetText(text);
+            order_.Added(first, LineCount(text));
+            if (listBeforeEdits_) listBeforeEdits_ = text;
+        }
+    }
+    Rearm();
+    if (complete) MessageDlg(RegistrationSummary(result, search.Unnamed()), mtInformation, mbOK);
 }
 
 // Removes the entry a box asked about, even if the list changed while the box

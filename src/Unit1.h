@@ -8,9 +8,11 @@
 #include "core/slide_order.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/FolderWalk.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/Shell.h"
+#include "platform/TrayIcon.h"
 #include "platform/Wallpaper.h"
 
 class TForm1 : public lf::TForm {
@@ -29,9 +31,11 @@ public:
     lf::TMemo Photo;            // the photo list, one path a line; shown by "リスト表示"
     lf::TMenuItem N5;           // the line under "リスト表示"
     lf::TMenuItem N7;           // "画像登録": register photos
+    lf::TMenuItem AddFolder1;   // "フォルダを登録": every photo under a folder
     lf::TMenuItem Delete1;      // "画像登録の削除": unregister the photo shown
     lf::TMenuItem N10;          // "次を表示": the next photo now
     lf::TMenuItem N11;          // "バージョン"
+    lf::TMenuItem StartWithWindows;  // "Windows の起動時に開始": the Run value
     lf::TMenuItem ListView;     // "リスト表示": the list beside the photo
     lf::TMenuItem N14;          // "クリックで最小化": a click on the photo hides the window
     lf::TMenuItem N15;          // "オプション画面表示": the options window
@@ -50,6 +54,7 @@ public:
     void N3Click();
     void N4Click();
     void N7Click();
+    void AddFolder1Click();
     void Delete1Click();
     void N10Click();
     void FormDestroy();
@@ -64,6 +69,8 @@ public:
     void Prev1Click();
     void Pause1Click();
     void Random1Click();
+    void PopupMenu1Popup();
+    void StartWithWindowsClick();
 
     // The opacity rule and the current opacity value, on the 255 scale.
     void ApplyOpacity(int value);
@@ -92,10 +99,10 @@ private:
     void PhotoListPhase();
     void SettingsWrite();
     void ListWrite();
-    void SetTip(const std::string& tip);
     void RefreshTip();
-    void ReloadTrayIcon();
     void RemoveNamedEntry(int index, const std::string& entry, bool wasInList);
+    void RegisterPaths(const std::vector<std::wstring>& paths);
+    std::vector<std::string> PhotoExtensions() const;
 
     // One slideshow step, and how it ended: shown (or its entry found missing),
     // refused while another step or an error box holds the slideshow, or failed
@@ -119,15 +126,15 @@ private:
 
     // The slideshow's state, read and written by this form alone.
     int CurrentIndex = 0;
-    lf::TrayIconRecord TrayIconData{};
+    lf::TrayIcon TrayIconData;  // the tray icon: its record, whether the shell holds it
     int SlideInterval = 0;
     std::string SizePolicy;
 
-    lf::UniqueIcon trayIcon_;  // the tray's own size of MAINICON
     lf::SlideOrder order_{lf::RandomSeed()};
     int wheel_ = 0;  // wheel movement short of a notch
     std::optional<std::string> listBeforeEdits_;  // while the list view is open
     bool stepRunning_ = false;
+    lf::PhotoSearch* search_ = nullptr;  // the folders and drops being searched now
     bool listUnread_ = false;
     bool settingsUnread_ = false;
 

@@ -33,6 +33,9 @@
 //   tray-icon [--class C]      "present" or "absent": the shell knows an icon (hwnd, uID 0)
 //   taskbar-restart [--class C]        the shell forgets the icon of C (TForm1), then broadcasts
 //                                       "TaskbarCreated", as a restarting taskbar does
+//   tray-refusals              refused=K and adds=M: of the program's NIM_ADD calls (M), how many
+//                              the probe refused (a program started by `launch` with
+//                              LF_PROBE_TRAY_REFUSALS=N in its environment has its first N refused)
 //   wait-tray present|absent [WIN]
 //                              waits for that; WIN defaults to TForm1, a handle also works after
 //                              the window is gone
@@ -100,6 +103,11 @@
 //                              editor or a spreadsheet holding it does; --until FLAG lets go as
 //                              soon as the file FLAG exists
 //   wallpaper                  the desktop wallpaper's path (SPI_GETDESKWALLPAPER)
+//   drop WIN PATH... [--tray ACTION]
+//                              posts WIN the WM_DROPFILES of the shell dropping those files and
+//                              folders on it (the drop's memory made inside the program); --tray
+//                              then posts the tray callback as `tray ACTION` does, so that it comes
+//                              right behind the drop, as from a user quick with the mouse
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -202,7 +210,8 @@ struct Args {
 // Options that take a value; the rest are flags.
 bool TakesValue(const std::wstring& name) {
   for (const wchar_t* n : {L"--pid", L"--exe", L"--timeout", L"--title", L"--caption", L"--class",
-                           L"--at", L"--text", L"--index", L"--seconds", L"--until", L"--list"})
+                           L"--at", L"--text", L"--index", L"--seconds", L"--until", L"--list",
+                           L"--tray"})
     if (name == n) return true;
   return false;
 }
@@ -741,6 +750,12 @@ void CmdTray(const Args& a) {
 
 void CmdTrayIcon(const Args& a) { Print(IconPresent(TrayOwner(a)) ? L"present" : L"absent"); }
 
+void CmdTrayRefusals(const Args&) {
+  std::string report = lfdrv::RunProbe(Pid(), "ProbeTrayRefusals", nullptr, (DWORD)(g_timeout_s * 1000));
+  while (!report.empty() && report.back() == '\n') report.pop_back();
+  Print(Wide(report));
+}
+
 // What a restarting taskbar does to a program: its icon is forgotten, then the
 // shell broadcasts "TaskbarCreated" to every top-level window.
 void CmdTaskbarRestart(const Args& a) {
@@ -957,6 +972,19 @@ void CmdWorkArea(const Args&) {
   RECT r = {};
   if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0)) throw Failure("no work area");
   Print(Num(r.left) + L"," + Num(r.top) + L"," + Num(r.right) + L"," + Num(r.bottom));
+}
+
+void CmdDrop(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  if (a.positional.size() < 3) throw UsageError("drop WIN PATH...");
+  std::wstring names;
+  for (size_t i = 2; i < a.positional.size(); ++i) names += a.positional[i] + L'\0';
+  std::vector<UINT> tray;
+  if (a.Has(L"--tray")) MouseMessage(a.Get(L"--tray"), tray);
+  HWND owner = tray.empty() ? nullptr : TrayOwner(a);
+  lfdrv::RunProbe(Pid(), "ProbeDrop", h, (DWORD)(g_timeout_s * 1000), 0,
+                  std::string((const char*)names.data(), names.size() * sizeof(wchar_t)));
+  for (UINT m : tray) PostMessageW(owner, kTrayNotify, 0, m);
 }
 
 void CmdTips(const Args&) {
@@ -1188,6 +1216,7 @@ const Entry kCommands[] = {
     {L"answer", CmdAnswer},
     {L"tray", CmdTray},
     {L"tray-icon", CmdTrayIcon},
+    {L"tray-refusals", CmdTrayRefusals},
     {L"wait-tray", CmdWaitTray},
     {L"taskbar-restart", CmdTaskbarRestart},
     {L"menu", CmdMenu},
@@ -1215,6 +1244,7 @@ const Entry kCommands[] = {
     {L"layout", CmdLayout},
     {L"work-area", CmdWorkArea},
     {L"dpi-change", CmdDpiChange},
+    {L"drop", CmdDrop},
     {L"launch", CmdLaunch},
 };
 
