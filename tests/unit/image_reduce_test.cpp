@@ -281,6 +281,35 @@ TEST_F(PhotoAtSize, ProgressiveAtOneEighthWithoutItsAcScans) {
     EXPECT_EQ(cover.width, 200);
 }
 
+// A progressive file of a few kilobytes whose AC scans repeat thousands of
+// times: refused at full size by the scan limit, shown at 1/8 from its DC
+// scan without reading the rest.
+TEST(ProgressiveScans, RepeatedAcScansAreNotReadAtOneEighth) {
+    Bytes b{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    b.insert(b.end(), 64, 0x01);
+    const Bytes frame{0xFF, 0xC2, 0x00, 0x0B, 0x08, 0x10, 0x00, 0x10, 0x00, 0x01, 0x01, 0x11, 0x00};
+    b.insert(b.end(), frame.begin(), frame.end());
+    for (unsigned char table : {0x00, 0x10}) {  // one code of length 1 for symbol 0
+        const Bytes dht{0xFF, 0xC4, 0x00, 0x14, table, 0x01};
+        b.insert(b.end(), dht.begin(), dht.end());
+        b.insert(b.end(), 15, 0x00);
+        b.push_back(0x00);
+    }
+    const Bytes dc{0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const Bytes ac{0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x01, 0x3F, 0x00, 0x00};
+    b.insert(b.end(), dc.begin(), dc.end());
+    for (int i = 0; i < 3000; ++i) b.insert(b.end(), ac.begin(), ac.end());
+    b.push_back(0xFF);
+    b.push_back(0xD9);
+    lf::Photo photo;
+    photo.LoadFromBytes(std::make_shared<const Bytes>(b));
+    lf::Dib dib;
+    EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "JPEG エラー #19");
+    photo.DecodeToCover(300, 300, dib);
+    EXPECT_EQ(dib.width, 512);
+    EXPECT_EQ(dib.height, 512);
+}
+
 // The reduced bitmap file: the same pixels as DecodeAtSize; a turned
 // full-size file: the same as the full decode, for every orientation.
 TEST_F(PhotoAtSize, BitmapFilesReducedAndTurnedInBands) {
