@@ -60,6 +60,8 @@
 //   wait-tip TEXT              waits until one of them is TEXT
 //   tray-image TIP             waits for the tray icon with that tip and prints, as a PPM picture
 //                              (P3), what its place in the tray shows
+//   small-icon WIN             the window's small icon (title bar, Alt+Tab) drawn over white, as a
+//                              PPM picture (P3) of its own size
 //   dpi-changed WIN            sends WM_DPICHANGED with the window's own DPI and rectangle, as the
 //                              system does when the scale of the window's screen changes; prints
 //                              the DPI
@@ -974,24 +976,8 @@ void CmdWaitTip(const Args& a) {
   }
 }
 
-void CmdTrayImage(const Args& a) {
-  std::wstring want = a.At(1, "tip"), found;
-  DWORD shell = FindProcess(L"explorer.exe");
-  if (!shell) throw Failure("no explorer.exe runs, so there is no tray");
-  WaitFor("a tray icon with the tip \"" + Utf8(want) + "\"", [&] {
-    std::wstring text = Wide(
-        lfdrv::RunProbe(shell, "ProbeTrayImages", nullptr, (DWORD)(g_timeout_s * 1000)));
-    for (size_t pos = 0; pos < text.size();) {
-      size_t end = text.find(L'\n', pos);
-      if (end == std::wstring::npos) end = text.size();
-      std::wstring line = text.substr(pos, end - pos);
-      size_t tab = line.find(L'\t');
-      if (tab != std::wstring::npos && line.compare(0, tab, want) == 0 && tab == want.size())
-        found = line.substr(tab + 1);
-      pos = end + 1;
-    }
-    return !found.empty() && found != L"0 0";
-  });
+// "W H RRGGBB..." from the probe as a PPM picture (P3).
+void PrintPicture(const std::wstring& found) {
   int w = 0, h = 0, used = 0;
   if (swscanf(found.c_str(), L"%d %d%n", &w, &h, &used) != 2) throw Failure("unreadable capture");
   Print(L"P3");
@@ -1010,6 +996,36 @@ void CmdTrayImage(const Args& a) {
     }
     Print(row);
   }
+}
+
+void CmdTrayImage(const Args& a) {
+  std::wstring want = a.At(1, "tip"), found;
+  DWORD shell = FindProcess(L"explorer.exe");
+  if (!shell) throw Failure("no explorer.exe runs, so there is no tray");
+  WaitFor("a tray icon with the tip \"" + Utf8(want) + "\"", [&] {
+    std::wstring text = Wide(
+        lfdrv::RunProbe(shell, "ProbeTrayImages", nullptr, (DWORD)(g_timeout_s * 1000)));
+    for (size_t pos = 0; pos < text.size();) {
+      size_t end = text.find(L'\n', pos);
+      if (end == std::wstring::npos) end = text.size();
+      std::wstring line = text.substr(pos, end - pos);
+      size_t tab = line.find(L'\t');
+      if (tab != std::wstring::npos && line.compare(0, tab, want) == 0 && tab == want.size())
+        found = line.substr(tab + 1);
+      pos = end + 1;
+    }
+    return !found.empty() && found != L"0 0";
+  });
+  PrintPicture(found);
+}
+
+// The small icon the system draws in the window's title bar (WM_GETICON, else its class's), drawn
+// inside the program over white, as PrintPicture prints it.
+void CmdSmallIcon(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  std::wstring found = Wide(lfdrv::RunProbe(Pid(), "ProbeSmallIcon", h, (DWORD)(g_timeout_s * 1000)));
+  if (found.empty() || found == L"0 0") throw Failure("the window has no small icon");
+  PrintPicture(found);
 }
 
 void CmdDpiChanged(const Args& a) {
@@ -1159,6 +1175,7 @@ const Entry kCommands[] = {
     {L"tips", CmdTips},
     {L"wait-tip", CmdWaitTip},
     {L"tray-image", CmdTrayImage},
+    {L"small-icon", CmdSmallIcon},
     {L"dpi-changed", CmdDpiChanged},
     {L"mouse-click", CmdMouseClick},
     {L"record", CmdRecord},
