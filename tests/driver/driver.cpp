@@ -1,11 +1,12 @@
 // driver.exe: drives a running Lumiframe.exe the way a user would, for the end-to-end tests.
 //
-//   driver [--pid N] [--exe NAME] [--timeout SECONDS] COMMAND ARGS...
+//   driver [--pid N] [--exe NAME] [--timeout SECONDS] [--desktop NAME] COMMAND ARGS...
 //
 // The program is found by process id (--pid, else the process named NAME, default Lumiframe.exe;
 // the driver waits for it). Output is UTF-8, one fact a line; arguments are taken as Unicode.
 // Every wait polls with a deadline (--timeout, default 10 s) and ends with exit code 1 and a
-// message on stderr; usage errors exit with 2.
+// message on stderr; usage errors exit with 2. --desktop looks for windows on that desktop (the Wine
+// desktop "shell" that ./lumiframe run starts the program on) instead of its own.
 //
 // WIN names a window of the program: "0x1A2B" (a handle as printed), or a class name, optionally
 // narrowed by --title TEXT; top-level windows are searched first, then child windows.
@@ -198,7 +199,8 @@ struct Args {
 // Options that take a value; the rest are flags.
 bool TakesValue(const std::wstring& name) {
   for (const wchar_t* n : {L"--pid", L"--exe", L"--timeout", L"--title", L"--caption", L"--class",
-                           L"--at", L"--text", L"--index", L"--seconds", L"--until", L"--list"})
+                           L"--at", L"--text", L"--index", L"--seconds", L"--until", L"--list",
+                           L"--desktop"})
     if (name == n) return true;
   return false;
 }
@@ -1207,6 +1209,17 @@ int main() {
     if (args.Has(L"--pid")) g_pid = wcstoul(args.Get(L"--pid").c_str(), nullptr, 10);
     if (args.Has(L"--exe")) g_exe = args.Get(L"--exe");
     if (args.Has(L"--timeout")) g_timeout_s = wcstod(args.Get(L"--timeout").c_str(), nullptr);
+    if (args.Has(L"--desktop")) {
+      // The desktop may not be made yet when the program has only just been started.
+      HDESK desk = nullptr;
+      WaitFor("the desktop " + Utf8(args.Get(L"--desktop")), [&] {
+        desk = OpenDesktopW(args.Get(L"--desktop").c_str(), 0, FALSE, GENERIC_ALL);
+        return desk != nullptr;
+      });
+      if (!SetThreadDesktop(desk))
+        throw Failure("cannot use the desktop " + Utf8(args.Get(L"--desktop")) + ": error " +
+                      std::to_string(GetLastError()));
+    }
     const std::wstring& name = args.At(0, "command");
     for (const Entry& e : kCommands)
       if (name == e.name) {

@@ -3,6 +3,7 @@
 # Environment: LUMIFRAME_WIN_BUILD  folder with Lumiframe.exe, driver.exe and probe.dll
 #              LUMIFRAME_E2E_WORK   scratch folder (the booted prefix template is cached there)
 #              LF_TIMEOUT           seconds each driver wait may take (default 10)
+#              LF_DESKTOP           the Wine desktop the driver looks on (default: its own)
 #
 # A test calls lf_setup once, writes lf_ini/lf_csv if it needs them, then lf_start, drives the program
 # with lf_driver, asserts with lf_expect_*, and ends with lf_pass. Any failure, or an exit before
@@ -327,8 +328,8 @@ lf_release() {
 lf_driver() {
   local out err rc
   out=$(mktemp "$LF_DIR/driver.XXXXXX.out") && err=${out%.out}.err || lf_fail "mktemp"
-  wine "$LF_BUILD/driver.exe" --exe "$LF_EXE" --timeout "$LF_TIMEOUT" "$@" \
-    </dev/null >"$out" 2>"$err"
+  wine "$LF_BUILD/driver.exe" --exe "$LF_EXE" --timeout "$LF_TIMEOUT" ${LF_DESKTOP:+--desktop "$LF_DESKTOP"} \
+    "$@" </dev/null >"$out" 2>"$err"
   rc=$?
   cat "$out"
   if ((rc != 0)); then
