@@ -1,7 +1,10 @@
 #pragma once
 // The photo window: the slideshow, the tray icon and every menu command.
+#include <optional>
 #include <string>
 
+#include "core/settings.h"
+#include "core/slide_order.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -34,6 +37,9 @@ public:
     lf::TMenuItem N8;           // "モード選択": the submenu of modeA, modeB
     lf::TMenuItem modeA;        // "ウィンドウ": window mode
     lf::TMenuItem modeB;        // "壁紙チェンジャー": wallpaper mode
+    lf::TMenuItem Prev1;        // "前を表示": back through the photos shown
+    lf::TMenuItem Pause1;       // "一時停止": no tick runs a step while checked
+    lf::TMenuItem Random1;      // "ランダムに表示": random passes instead of list order
 
     // Handlers.
     void Timer1Timer();
@@ -53,6 +59,9 @@ public:
     void modeAClick();
     void modeBClick();
     void Exit1Click();
+    void Prev1Click();
+    void Pause1Click();
+    void Random1Click();
 
     // The opacity rule and the current opacity value, on the 255 scale.
     void ApplyOpacity(int value);
@@ -85,6 +94,25 @@ private:
     void RefreshTip();
     void ReloadTrayIcon();
     void RemoveNamedEntry(int index, const std::string& entry, bool wasInList);
+
+    // One slideshow step, and how it ended: shown (or its entry found missing),
+    // refused while another step or an error box holds the slideshow, or failed
+    // with its error shown.
+    enum class StepEnd { Done, Refused, Failed };
+    enum class StepDirection { Forward, Back };
+    StepEnd RunStep(StepDirection direction);
+    void StepNow(StepDirection direction);
+    void Rearm();
+    void EnterWallpaperMode();
+    bool OnKey(WPARAM key);
+    void OnWheel(int delta);
+    void OpenShownPhoto();
+    void TakeListEdits();
+    void ReadPass();
+    void WritePass(lf::IniStore& ini);
+    bool OfferRemovalIfMissing(const std::string& path);
+    void ShowInWindow(const std::string& path);
+    void ApplyAsWallpaper(const std::string& path);
     std::string ListPath() const;
 
     // The slideshow's state, read and written by this form alone.
@@ -94,8 +122,10 @@ private:
     std::string SizePolicy;
 
     lf::UniqueIcon trayIcon_;  // the tray's own size of MAINICON
+    lf::SlideOrder order_{lf::RandomSeed()};
+    int wheel_ = 0;  // wheel movement short of a notch
+    std::optional<std::string> listBeforeEdits_;  // while the list view is open
     bool stepRunning_ = false;
-    bool stepFailed_ = false;  // the last step ended in its error box
     bool listUnread_ = false;
     bool settingsUnread_ = false;
 };

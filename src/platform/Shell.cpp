@@ -57,4 +57,11 @@ void SetDesktopWallpaper(const FilePath& path) {
 
 void SetExStyle(HWND window, LONG exStyle) { SetWindowLongA(window, GWL_EXSTYLE, exStyle); }
 
+std::uint32_t RandomSeed() {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return static_cast<std::uint32_t>(now.QuadPart) ^ static_cast<std::uint32_t>(now.QuadPart >> 32) ^
+           (GetCurrentProcessId() << 16);
+}
+
 }  // namespace lf

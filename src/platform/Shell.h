@@ -54,4 +54,7 @@ void SetDesktopWallpaper(const FilePath& path);
 
 void SetExStyle(HWND window, LONG exStyle);
 
+// A seed that differs from start to start, for the random order.
+std::uint32_t RandomSeed();
+
 }  // namespace lf
