@@ -28,6 +28,10 @@ for needle in "This software is based in part on the work of the Independent JPE
   THIRD-PARTY-NOTICES.txt; do
   [[ $notes == *"$needle"* ]] || fail "Lumiframe.txt does not say: $needle"
 done
+# The version resource names the licence, with no "All rights reserved".
+version_strings=$(wrestool -x --raw -t 16 "$exe" | tr -d '\0')
+[[ $version_strings == *'LegalCopyright'*'Copyright (C) 2026 Lumiframe developers (MIT License)'* &&
+   $version_strings != *'ights reserved'* ]] || fail "the version resource's copyright is not the MIT one"
 unzip -p "$zip" LICENSE.txt | sed 's/\r$//' | cmp -s - "$root/LICENSE" || fail "LICENSE.txt is not LICENSE"
 unzip -p "$zip" LICENSE.txt | grep -q '^MIT License' || fail "LICENSE.txt is not the MIT License"
 unzip -p "$zip" THIRD-PARTY-NOTICES.txt >"$work/notices.txt"
