@@ -14,6 +14,7 @@
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/LayoutLoader.h"
+#include "platform/ListFile.h"
 #include "platform/file_io.h"
 
 using namespace lf;
@@ -226,9 +227,12 @@ void TForm1::PhotoListPhase() {
     // again before it writes.
     if (ProbeRead(path) != ReadAccess::Absent) {
         listUnread_ = true;
-        std::vector<unsigned char> bytes = ReadWholeFile(path);
-        Photo.SetText(NormaliseLineBreaks(std::string(bytes.begin(), bytes.end())));
+        ListFileText list = ReadListFile(path);
+        Photo.SetText(std::move(list.text));
         listUnread_ = false;
+        // Names it holds that our list cannot: the file stays as it is.
+        listKept_ = list.unspellable > 0;
+        if (listKept_ || list.torn) Raise(WithPath("ファイル %s は開けません", path));
     }
     if (LineCount(Photo.Text()) <= 0 &&
         MessageDlg(kFirstRunPrompt, mtInformation, mbYesNo) == mrYes)
@@ -242,7 +246,6 @@ void TForm1::FormClose(TCloseAction&) {
 
 void TForm1::SettingsWrite() {
     if (settingsUnread_) return;
-    TIniFile ini(IniPath());
     Settings s{Top(),         Left(),           ClientWidth(),   ClientHeight(),
                CurrentIndex,  CurrentOpacity(), SlideInterval,   SizePolicy,
                modeA.Checked(), N4.Checked(),   N3.Checked(),    N14.Checked(),
@@ -253,23 +256,26 @@ void TForm1::SettingsWrite() {
     if (option)
         s.optionWindow = {option->Top(), option->Left(), option->PixelsToLayout(option->Width()),
                           option->PixelsToLayout(option->Height())};
-    WriteSettings(ini, s);
+    WriteIniSafely(IniPath(), [&](IniStore& ini) { WriteSettings(ini, s); });
 }
 
 void TForm1::ListWrite() {
+    if (listKept_) return;
     // The entries of a list file that could not be read at start stay, ahead
     // of what was registered since; while it still cannot be read, the write
-    // fails with the load's error.
-    std::string text = Photo.Text();
-    if (listUnread_) {
-        std::vector<unsigned char> bytes = ReadWholeFile(ListPath());
-        text = JoinUnreadList(std::string(bytes.begin(), bytes.end()), text);
-    }
-    WriteWholeFile(ListPath(), text);
-    if (listUnread_) {
+    // fails with the load's error. Gone since (removed, renamed), it has
+    // nothing to keep.
+    if (listUnread_ && ProbeRead(ListPath()) != ReadAccess::Absent) {
+        ListFileText file = ReadListFile(ListPath());
+        if (file.unspellable > 0) return;
+        std::string text = JoinUnreadList(file.text, Photo.Text());
+        WriteWholeFile(ListPath(), text);
         listUnread_ = false;
-        Photo.SetText(text);
+        Photo.SetText(std::move(text));
+        return;
     }
+    WriteWholeFile(ListPath(), Photo.Text());
+    listUnread_ = false;
 }
 
 void TForm1::Exit1Click() { Close(); }
@@ -286,7 +292,7 @@ void TForm1::N7Click() {
     if (OpenDialog1.Execute()) {
         std::string text = Photo.Text();
         for (const std::string& file : OpenDialog1.Files()) text += file + "\r\n";
-        Photo.SetText(text);
+        Photo.SetText(std::move(text));
     }
     Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
 }
@@ -304,7 +310,7 @@ void TForm1::RemoveNamedEntry(int index, const std::string& entry, bool wasInLis
         if (index < 0) return;
     }
     DeleteLine(text, index);
-    Photo.SetText(text);
+    Photo.SetText(std::move(text));
 }
 
 void TForm1::Delete1Click() {
@@ -312,7 +318,7 @@ void TForm1::Delete1Click() {
     Photo.SetVisible(false);
     Timer1.SetInterval(0);
     int index = CurrentIndex;
-    std::string text = Photo.Text();
+    const std::string& text = Photo.Text();
     std::string entry = LineAt(text, index);
     bool inList = index >= 0 && index < LineCount(text);
     if (MessageDlg("今見ている画像「" + Text::System(entry) + "」を\r\n表示しないようにしますか？", mtInformation,
@@ -350,7 +356,7 @@ void TForm1::Timer1Timer() try {
 
     Timer1.SetInterval(0);
     if (modeB.Checked()) modeBClick();
-    const std::string list = Photo.Text();
+    const std::string& list = Photo.Text();
     int n = LineCount(list);
     if (n > 0) {
         CurrentIndex = AdvanceIndex(CurrentIndex, n);
@@ -376,6 +382,7 @@ void TForm1::Timer1Timer() try {
             Image1.SetStretch(true);
         } else {
             std::string dir = WindowsDirectory();
+            Image1.ReleasePicture();
             jpeg.LoadFromFile(path);
             bitmap.Assign(jpeg);
             FilePath file = WallpaperFile(dir, kWallpaperFile);

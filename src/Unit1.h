@@ -97,6 +97,7 @@ private:
     bool stepRunning_ = false;
     bool stepFailed_ = false;  // the last step ended in its error box
     bool listUnread_ = false;
+    bool listKept_ = false;  // the list file holds names our list cannot: not written
     bool settingsUnread_ = false;
 };
 

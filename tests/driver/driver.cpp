@@ -94,6 +94,13 @@
 //                              editor or a spreadsheet holding it does; --until FLAG lets go as
 //                              soon as the file FLAG exists
 //   wallpaper                  the desktop wallpaper's path (SPI_GETDESKWALLPAPER)
+//   watch-block --until FLAG [--seconds N]
+//                              asks the program's GUI thread over and over (WM_NULL to one of its
+//                              windows, from the moment it has one) until the file FLAG exists or
+//                              the program ends (at most N s, default 120); prints "watching"
+//                              once it has a window, then max_block_ms=N: the longest wait for
+//                              an answer, which is the longest time the GUI was blocked
+//   repaint WIN                invalidates the window, so its thread paints it again
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -1059,6 +1066,55 @@ void CmdHold(const Args& a) {
   Print(L"released");
 }
 
+void CmdWatchBlock(const Args& a) {
+  std::wstring until = a.Get(L"--until");
+  double seconds = wcstod(a.Get(L"--seconds", L"120").c_str(), nullptr);
+  DWORD pid = Pid();
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  LARGE_INTEGER freq, start, now;
+  QueryPerformanceFrequency(&freq);
+  QueryPerformanceCounter(&start);
+  auto elapsed = [&] {
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart - start.QuadPart) / double(freq.QuadPart);
+  };
+  auto done = [&] {
+    if (!until.empty() && GetFileAttributesW(until.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    if (process && WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return true;
+    return elapsed() > seconds;
+  };
+  double longest = 0;
+  bool watching = false;
+  while (!done()) {
+    std::vector<HWND> windows = TopWindows(pid);
+    if (windows.empty()) {
+      Sleep(1);
+      continue;
+    }
+    if (!watching) {
+      Print(L"watching");
+      watching = true;
+    }
+    LARGE_INTEGER t0, t1;
+    QueryPerformanceCounter(&t0);
+    DWORD_PTR ignored = 0;
+    BOOL answered = SendMessageTimeoutW(windows[0], WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored);
+    QueryPerformanceCounter(&t1);
+    if (answered) {
+      double ms = double(t1.QuadPart - t0.QuadPart) * 1000.0 / double(freq.QuadPart);
+      if (ms > longest) longest = ms;
+    }
+    Sleep(2);
+  }
+  if (process) CloseHandle(process);
+  Print(L"max_block_ms=" + Num((long long)(longest + 0.5)));
+}
+
+void CmdRepaint(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  if (!InvalidateRect(h, nullptr, FALSE)) throw Failure("cannot invalidate the window");
+}
+
 void CmdWallpaper(const Args&) {
   wchar_t path[MAX_PATH + 1] = {};
   if (!SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, path, 0))
@@ -1108,6 +1164,7 @@ void CmdGuiResources(const Args&) {
     // Wine leaves PrivateUsage empty; the page-file usage is the same figure on Windows.
     Print(L"private_bytes=" + Num(pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage));
     Print(L"working_set=" + Num(pmc.WorkingSetSize));
+    Print(L"peak_private_bytes=" + Num(pmc.PeakPagefileUsage));
   }
   CloseHandle(p);
   std::wstring counted =
@@ -1136,6 +1193,8 @@ struct Entry {
 
 const Entry kCommands[] = {
     {L"pid", CmdPid},
+    {L"watch-block", CmdWatchBlock},
+    {L"repaint", CmdRepaint},
     {L"wait-window", CmdWaitWindow},
     {L"wait-gone", CmdWaitGone},
     {L"window-info", CmdWindowInfo},

@@ -61,21 +61,26 @@ void Append(Bytes& out, unsigned char marker, const Bytes& body) {
 // A greyscale progressive JPEG of a few bytes a scan: a DC scan, then `scans`
 // AC scans of one byte of data each, which the decoder still has to apply to
 // every block of the canvas.
-Bytes ManyScanJpeg(int width, int height, int scans) {
+Bytes ManyScanJpeg(int width, int height, int scans, int components = 1) {
     Bytes out{0xFF, 0xD8};
     Bytes quant(65, 1);
     quant[0] = 0;
     Append(out, 0xDB, quant);
-    Append(out, 0xC2, {8, static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height),
-                       static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width), 1, 1,
-                       0x11, 0});
+    Bytes frame{8, static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height),
+                static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width),
+                static_cast<unsigned char>(components)};
+    for (int c = 1; c <= components; ++c) frame.insert(frame.end(), {static_cast<unsigned char>(c), 0x11, 0});
+    Append(out, 0xC2, frame);
     Bytes oneCode(17, 0);  // one code of length 1, for the value 0
     oneCode[1] = 1;
     oneCode.push_back(0);
     Append(out, 0xC4, oneCode);  // DC table 0
     oneCode[0] = 0x10;
     Append(out, 0xC4, oneCode);  // AC table 0
-    Append(out, 0xDA, {1, 1, 0x00, 0, 0, 0});
+    Bytes dcScan{static_cast<unsigned char>(components)};
+    for (int c = 1; c <= components; ++c) dcScan.insert(dcScan.end(), {static_cast<unsigned char>(c), 0x00});
+    dcScan.insert(dcScan.end(), {0, 0, 0});
+    Append(out, 0xDA, dcScan);
     out.push_back(0);
     for (int i = 0; i < scans; ++i) {
         Append(out, 0xDA, {1, 1, 0x00, 1, 63, 0});
@@ -142,12 +147,13 @@ TEST(ImageLimits, LongScanScriptsStillDecode) {
     EXPECT_TRUE(dib.bits == refDib.bits);
 }
 
-// 400 MB of grey pixels fit the budget; with the 800 MB of coefficients a
-// progressive photo also needs, they do not. Refused before either is made.
+// 588 MB of colour pixels fit the budget; with the 1,176 MB of coefficients
+// a progressive photo of three full components also needs, they do not.
+// Refused before either is made.
 TEST(ImageLimits, ProgressiveCoefficientsCountInTheBudget) {
     TempDir dir;
-    lf::Photo photo = PhotoOf(ManyScanJpeg(20000, 20000, 1));
-    ASSERT_TRUE(lf::PixelsWithinLimit(20000, 20000, 8));
+    lf::Photo photo = PhotoOf(ManyScanJpeg(14000, 14000, 1, 3));
+    ASSERT_TRUE(lf::PixelsWithinLimit(14000, 14000, 24));
     lf::Dib dib;
     EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "JPEG エラー #49");
     EXPECT_TRUE(dib.bits.empty());

@@ -16,6 +16,11 @@ namespace lf {
 // scaled copy on screen and fragmentation. It also keeps the bitmap file's
 // 32-bit size fields clear of overflow.
 constexpr std::uint64_t kMaxPixelBytes = std::uint64_t(1) << 30;
+// And what one photo may have, whatever its depth: the largest camera photos
+// have about 100 million pixels (a few stitched panoramas more). Past this a
+// file of a few bytes would claim seconds of decoding and a wallpaper of a
+// gigabyte.
+constexpr std::uint64_t kMaxPixels = 200'000'000;
 
 // A decode stops past these: a few bytes a scan can otherwise keep the GUI
 // thread busy for minutes, since every scan walks the whole canvas. Encoders
@@ -77,11 +82,12 @@ inline std::uint64_t BitmapStride(std::uint64_t width, int bitsPerPixel) {
     return (width * std::uint64_t(bitsPerPixel) + 31) / 32 * 4;
 }
 
-// Whether width x height pixels fit within kMaxPixelBytes; width and height
-// are non-negative.
+// Whether width x height pixels fit within kMaxPixels and kMaxPixelBytes;
+// width and height are non-negative.
 inline bool PixelsWithinLimit(std::uint64_t width, std::uint64_t height, int bitsPerPixel) {
     std::uint64_t stride = BitmapStride(width, bitsPerPixel);
-    return stride <= kMaxPixelBytes && stride * height <= kMaxPixelBytes;
+    return width <= kMaxPixels && height <= kMaxPixels && width * height <= kMaxPixels &&
+           stride <= kMaxPixelBytes && stride * height <= kMaxPixelBytes;
 }
 
 }  // namespace lf
