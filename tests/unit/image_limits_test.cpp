@@ -121,6 +121,77 @@ TEST(ImageLimits, ManyScansAreRefused) {
     EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "(no error)");
 }
 
+// Files of 11 KB whose scans hold no data: each scan walks the whole frame,
+// and arithmetic coding, a restart after every block or refinement make a
+// block cost up to twelve times what the plain one does. Each is charged
+// that and refused, though none has too many scans but the 1,010 one.
+TEST(ImageLimits, ScansAreChargedWhatTheyCost) {
+    TempDir dir;
+    Sh(std::string(LUMIFRAME_SOURCE_DIR "/tests/fixtures/make-scan-bombs ") + dir.path().c_str());
+    for (const char* name :
+         {"arith-ri1-990.jpg", "arith-ri1-1010.jpg", "huff-ri1-990.jpg", "huff-refine-990.jpg"}) {
+        SCOPED_TRACE(name);
+        lf::Photo photo;
+        photo.LoadFromFile(dir / name);
+        EXPECT_LE(std::filesystem::file_size(dir / name), 12000u);
+        lf::Dib dib;
+        EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), kTooManyScans);
+        EXPECT_EQ(ErrorOf([&] { photo.SaveAsBitmap(dir / "wall.bmp"); }), kTooManyScans);
+    }
+    // The same scans over a smaller frame are only damage: the photo shows.
+    Sh(std::string(LUMIFRAME_SOURCE_DIR "/tests/fixtures/make-scan-bombs ") + (dir / "small") +
+       " 512 512");
+    lf::Photo photo;
+    photo.LoadFromFile(dir / "small/arith-ri1-990.jpg");
+    lf::Dib dib;
+    EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "(no error)");
+}
+
+// What encoders write passes the charge: arithmetic coding, sequential and
+// progressive, with a restart after every block, and libjpeg's progressive
+// script over 100 million pixels.
+TEST(ImageLimits, RealCodingsPassTheScanCharge) {
+    TempDir dir;
+    Sh("convert -seed 3 -size 1600x1200 plasma:fractal " + (dir / "in.ppm"));
+    const struct {
+        const char* name;
+        const char* options;
+    } cases[] = {
+        {"arith", "-arithmetic"},
+        {"arith-progressive", "-arithmetic -progressive -sample 1x1"},
+        {"arith-restart", "-arithmetic -progressive -restart 1B"},
+        {"huffman-restart", "-progressive -restart 1B -sample 1x1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir / (std::string(c.name) + ".jpg");
+        Sh(std::string("cjpeg ") + c.options + " -outfile " + file + " " + (dir / "in.ppm"));
+        lf::Photo photo;
+        photo.LoadFromFile(file);
+        lf::Dib dib;
+        EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "(no error)");
+    }
+    Sh("{ printf 'P5 10000 10000 255\\n'; head -c 100000000 /dev/zero | tr '\\0' f; } | "
+       "cjpeg -progressive -outfile " + (dir / "100mp.jpg"));
+    lf::Photo photo;
+    photo.LoadFromFile(dir / "100mp.jpg");
+    lf::Dib dib;
+    EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "(no error)");
+    EXPECT_EQ(dib.width, 10000);
+}
+
+// A camera's 100 million pixels pass; a frame of a few bytes that claims
+// 18,000 x 18,000 (324 million) does not, whatever its depth.
+TEST(ImageLimits, PixelBudgetIsWhatAPhotoNeeds) {
+    EXPECT_TRUE(lf::PixelsWithinLimit(11648, 8736, 24));
+    EXPECT_TRUE(lf::PixelsWithinLimit(14142, 14142, 8));
+    EXPECT_FALSE(lf::PixelsWithinLimit(18000, 18000, 8));
+    EXPECT_FALSE(lf::PixelsWithinLimit(200000001, 1, 8));
+    lf::Photo photo = PhotoOf(ManyScanJpeg(18000, 18000, 0));
+    lf::Dib dib;
+    EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "JPEG エラー #41");
+}
+
 // Each luma coefficient in a scan of its own, colour in bands of four: 96
 // scans, far more than cameras write, and a valid progression that decodes.
 TEST(ImageLimits, LongScanScriptsStillDecode) {

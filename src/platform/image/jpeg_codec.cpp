@@ -52,25 +52,48 @@ static_assert(kJpegNotJpeg == JERR_NO_SOI, "the message number of data that is n
 static_assert(kJpegImageTooBig == JERR_IMAGE_TOO_BIG, "the pixel limit's message number");
 static_assert(kMaxPixelBytes <= 0x7FFFFFFF, "libjpeg takes the budget as a 32-bit long");
 
-// Charges each scan its blocks when it starts, before any of them is decoded.
-// libjpeg calls this once per row of blocks read and once per batch of rows
-// handed out, so the common case is one comparison.
+// Charges each scan what it costs to decode when it starts, before any of it
+// is decoded. libjpeg calls this once per row of blocks read and once per
+// batch of rows handed out, so the common case is one comparison.
 struct ScanGuard {
     jpeg_progress_mgr pub;
     int scan;
-    std::uint64_t blocks;
+    std::uint64_t cost;
 };
+
+// A scan's cost in units of one Huffman-coded block without restart markers
+// (the cheapest there is, about 5 ns). Measured with libjpeg-turbo 2.1.5 on
+// scans that hold no data, where the entropy decoder's own work is all there
+// is: arithmetic coding takes twice as long a block, eight times in an AC
+// refinement; a restart costs two blocks, or ten blocks a component for
+// arithmetic coding, whose statistics start again.
+std::uint64_t ScanCost(j_decompress_ptr cinfo) {
+    std::uint64_t blocks = 0;
+    for (int i = 0; i < cinfo->comps_in_scan; ++i) {
+        const jpeg_component_info* c = cinfo->cur_comp_info[i];
+        blocks += std::uint64_t(c->width_in_blocks) * c->height_in_blocks;
+    }
+    const bool arith = cinfo->arith_code != 0;
+    const bool acRefinement = cinfo->progressive_mode && cinfo->Ss > 0 && cinfo->Ah != 0;
+    const std::uint64_t perBlock = arith ? (acRefinement ? 8 : 2) : (acRefinement ? 2 : 1);
+    std::uint64_t cost = blocks * perBlock;
+    if (cinfo->restart_interval > 0) {
+        const std::uint64_t units = cinfo->comps_in_scan == 1
+                                        ? blocks
+                                        : std::uint64_t(cinfo->MCUs_per_row) * cinfo->MCU_rows_in_scan;
+        const std::uint64_t restarts = units / cinfo->restart_interval;
+        cost += restarts * (arith ? 10 * std::uint64_t(cinfo->comps_in_scan) : 2);
+    }
+    return cost;
+}
 
 void GuardScans(j_common_ptr common) {
     j_decompress_ptr cinfo = reinterpret_cast<j_decompress_ptr>(common);
     ScanGuard* guard = reinterpret_cast<ScanGuard*>(common->progress);
     if (cinfo->input_scan_number == guard->scan) return;
     guard->scan = cinfo->input_scan_number;
-    for (int i = 0; i < cinfo->comps_in_scan; ++i) {
-        const jpeg_component_info* c = cinfo->cur_comp_info[i];
-        guard->blocks += std::uint64_t(c->width_in_blocks) * c->height_in_blocks;
-    }
-    if (guard->scan > kMaxJpegScans || guard->blocks > kMaxJpegScanBlocks)
+    guard->cost += ScanCost(cinfo);
+    if (guard->scan > kMaxJpegScans || guard->cost > kMaxJpegScanCost)
         ERREXIT(cinfo, JERR_BAD_SCAN_SCRIPT);
 }
 

@@ -24,10 +24,15 @@ constexpr std::uint64_t kMaxPixels = 200'000'000;
 
 // A decode stops past these: a few bytes a scan can otherwise keep the GUI
 // thread busy for minutes, since every scan walks the whole canvas. Encoders
-// write about ten scans; the block budget is about a second of decoding and
-// still allows dozens of scans over the largest canvas kMaxPixelBytes admits.
+// write about ten scans. Each scan is charged what it costs to decode, in
+// units of one Huffman-coded block (arithmetic coding, restart markers and
+// refinement scans cost more). The budget is under half a second of the
+// costliest scans on a current PC. libjpeg's own progressive script costs
+// 16 million for a 100-million-pixel colour photo, 28 million without
+// subsampling, 48 million in arithmetic coding (81 million without
+// subsampling, which no camera writes: refused).
 constexpr int kMaxJpegScans = 1000;
-constexpr std::uint64_t kMaxJpegScanBlocks = 100'000'000;
+constexpr std::uint64_t kMaxJpegScanCost = 60'000'000;
 // The message number a decode stopped by those limits ends with.
 constexpr int kJpegTooManyScans = 19;  // JERR_BAD_SCAN_SCRIPT
 // The numbers the bitmap reader borrows for its own refusals: data it does
