@@ -101,6 +101,8 @@
 //                              once it has a window, then max_block_ms=N: the longest wait for
 //                              an answer, which is the longest time the GUI was blocked
 //   repaint WIN                invalidates the window, so its thread paints it again
+//   type WIN TEXT [--enter]    puts the caret of the edit box WIN at the end of its text and types
+//                              TEXT there as keyboard characters, then Enter with --enter
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -1115,6 +1117,15 @@ void CmdRepaint(const Args& a) {
   if (!InvalidateRect(h, nullptr, FALSE)) throw Failure("cannot invalidate the window");
 }
 
+void CmdType(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  std::wstring text = a.At(2, "text");
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(h, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF, SMTO_ABORTIFHUNG, 5000, &ignored);
+  if (a.Has(L"--enter")) text += L'\r';
+  for (wchar_t c : text) SendMessageTimeoutW(h, WM_CHAR, c, 1, SMTO_ABORTIFHUNG, 5000, &ignored);
+}
+
 void CmdWallpaper(const Args&) {
   wchar_t path[MAX_PATH + 1] = {};
   if (!SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, path, 0))
@@ -1195,6 +1206,7 @@ const Entry kCommands[] = {
     {L"pid", CmdPid},
     {L"watch-block", CmdWatchBlock},
     {L"repaint", CmdRepaint},
+    {L"type", CmdType},
     {L"wait-window", CmdWaitWindow},
     {L"wait-gone", CmdWaitGone},
     {L"window-info", CmdWindowInfo},
