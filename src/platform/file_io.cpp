@@ -90,6 +90,27 @@ FileTraits::Handle OpenForReading(const std::string& path) {
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
 
+bool FileSize(FileTraits::Handle h, std::uint64_t* size) {
+    LARGE_INTEGER n;
+    if (!GetFileSizeEx(h, &n)) return false;
+    *size = static_cast<std::uint64_t>(n.QuadPart);
+    return true;
+}
+
+bool ReadAt(FileTraits::Handle h, std::uint64_t offset, void* into, std::size_t n, std::size_t* got) {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    *got = 0;
+    if (!SetFilePointerEx(h, at, nullptr, FILE_BEGIN)) return false;
+    while (*got < n) {
+        std::size_t part = 0;
+        if (!ReadSome(h, static_cast<unsigned char*>(into) + *got, n - *got, &part)) return false;
+        if (part == 0) break;
+        *got += part;
+    }
+    return true;
+}
+
 bool ReadSome(FileTraits::Handle h, void* into, std::size_t n, std::size_t* got) {
     DWORD read = 0;
     DWORD want = static_cast<DWORD>(std::min(kChunk, n));
@@ -272,6 +293,25 @@ FileTraits::Handle OpenForReading(const std::string& path) {
         return -1;
     }
     return fd;
+}
+
+bool FileSize(FileTraits::Handle h, std::uint64_t* size) {
+    struct stat st;
+    if (::fstat(h, &st) != 0) return false;
+    *size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+bool ReadAt(FileTraits::Handle h, std::uint64_t offset, void* into, std::size_t n, std::size_t* got) {
+    *got = 0;
+    if (::lseek(h, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+    while (*got < n) {
+        std::size_t part = 0;
+        if (!ReadSome(h, static_cast<unsigned char*>(into) + *got, n - *got, &part)) return false;
+        if (part == 0) break;
+        *got += part;
+    }
+    return true;
 }
 
 bool ReadSome(FileTraits::Handle h, void* into, std::size_t n, std::size_t* got) {

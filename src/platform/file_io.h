@@ -29,6 +29,11 @@ using UniqueFile = UniqueHandle<FileTraits>;
 FileTraits::Handle OpenForReading(const std::string& path);
 // Reads up to n bytes; *got is 0 at the end. False on a read error.
 bool ReadSome(FileTraits::Handle h, void* into, std::size_t n, std::size_t* got);
+// Reads up to n bytes at offset, as many as the file holds there (*got);
+// moves ReadSome's position. False on a read error.
+bool ReadAt(FileTraits::Handle h, std::uint64_t offset, void* into, std::size_t n, std::size_t* got);
+// The file's size; false when it cannot be told.
+bool FileSize(FileTraits::Handle h, std::uint64_t* size);
 
 // True when the path is not empty and names an existing file (not a folder)
 // that opens for reading, also while another program writes it. Never throws.

@@ -258,6 +258,46 @@ TEST(ImageLimits, BitmapRowsAreReadFromTheFile) {
     EXPECT_EQ(dib.Row(0)[9], 0);
 }
 
+// A photo file is read in pieces: its load holds its first bytes, its decode
+// the picture, never the whole file; what it decodes to is what the same
+// bytes in memory give. The JPEG carries 19 MB of application segments ahead
+// of its frame, the bitmap 9 MB of rows.
+TEST(ImageLimits, FilesAreReadInPieces) {
+    TempDir dir;
+    Sh("convert -seed 9 -size 640x480 plasma:fractal " + (dir / "in.ppm"));
+    Sh("cjpeg -outfile " + (dir / "plain.jpg") + " " + (dir / "in.ppm"));
+    Bytes plain = ReadBytes(dir / "plain.jpg");
+    Bytes padded{plain[0], plain[1]};
+    Bytes segment(65000, 0);
+    for (int i = 0; i < 300; ++i) {
+        std::fill(segment.begin(), segment.end(), static_cast<unsigned char>(i));
+        Append(padded, 0xEF, segment);
+    }
+    padded.insert(padded.end(), plain.begin() + 2, plain.end());
+    WriteBytes(dir / "padded.jpg", padded);
+    Sh("convert -size 2000x1500 gradient:red-blue -type TrueColor BMP3:" + (dir / "big.bmp"));
+
+    for (const char* name : {"padded.jpg", "big.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir / name;
+        Track();
+        lf::Photo photo;
+        photo.LoadFromFile(path);
+        const long long loadPeak = PeakGrowth();
+        EXPECT_LE(loadPeak, (1 << 20) + (64 << 10));
+        lf::Dib dib;
+        Track();
+        photo.Decode(dib);
+        const long long decodePeak = PeakGrowth();
+        EXPECT_LE(decodePeak, static_cast<long long>(dib.bits.size()) + (1 << 20) + (64 << 10));
+
+        lf::Dib fromMemory;
+        PhotoOf(ReadBytes(path)).Decode(fromMemory);
+        EXPECT_TRUE(dib.bits == fromMemory.bits);
+        EXPECT_EQ(dib.width, fromMemory.width);
+    }
+}
+
 // Window mode decodes each photo into the same Dib.
 class ImageWindowBuffer : public SuiteFolder<ImageWindowBuffer> {
 protected:

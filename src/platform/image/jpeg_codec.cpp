@@ -97,6 +97,66 @@ void GuardScans(j_common_ptr common) {
         ERREXIT(cinfo, JERR_BAD_SCAN_SCRIPT);
 }
 
+// libjpeg's source manager over a reader: a buffer refilled as the decoder
+// asks. The end of the data reads as an end-of-image marker, as libjpeg's own
+// sources do, so a truncated file decodes as far as it goes.
+constexpr std::size_t kReadBytes = 64 * 1024;
+
+struct ReaderSource {
+    jpeg_source_mgr pub;
+    const JpegInput* input;
+    JOCTET* buffer;
+};
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillFromReader(j_decompress_ptr cinfo) {
+    ReaderSource* src = reinterpret_cast<ReaderSource*>(cinfo->src);
+    std::size_t n = src->input->read(src->input->context, src->buffer, kReadBytes);
+    if (n == 0) {
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        n = 2;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = n;
+    return TRUE;
+}
+
+void SkipInReader(j_decompress_ptr cinfo, long count) {
+    if (count <= 0) return;
+    jpeg_source_mgr* src = cinfo->src;
+    std::size_t left = static_cast<std::size_t>(count);
+    while (left > src->bytes_in_buffer) {
+        left -= src->bytes_in_buffer;
+        FillFromReader(cinfo);
+    }
+    src->next_input_byte += left;
+    src->bytes_in_buffer -= left;
+}
+
+void UseInput(jpeg_decompress_struct* cinfo, const JpegInput& input) {
+    if (!input.read) {
+        jpeg_mem_src(cinfo, input.data, static_cast<unsigned long>(input.size));
+        return;
+    }
+    j_common_ptr common = reinterpret_cast<j_common_ptr>(cinfo);
+    ReaderSource* src = static_cast<ReaderSource*>(
+        (*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, sizeof(ReaderSource)));
+    src->buffer = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, kReadBytes));
+    src->input = &input;
+    src->pub.init_source = InitSource;
+    src->pub.fill_input_buffer = FillFromReader;
+    src->pub.skip_input_data = SkipInReader;
+    src->pub.resync_to_restart = jpeg_resync_to_restart;
+    src->pub.term_source = TermSource;
+    src->pub.bytes_in_buffer = 0;
+    src->pub.next_input_byte = nullptr;
+    cinfo->src = &src->pub;
+}
+
 inline unsigned char Mul255(unsigned a, unsigned b) {
     unsigned t = a * b + 128;
     return static_cast<unsigned char>((t + (t >> 8)) >> 8);
@@ -127,15 +187,15 @@ JpegColor ColorOf(J_COLOR_SPACE space) {
 
 // The libjpeg calls of ReadJpegHeader. False when libjpeg stopped them; the
 // decompressor is released either way.
-bool ReadHeaderTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, const unsigned char* data,
-                       std::size_t size, JpegHeader* header) {
+bool ReadHeaderTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, const JpegInput& input,
+                       JpegHeader* header) {
     InstallTrap(cinfo, trap);
     if (setjmp(trap->jump)) {
         jpeg_destroy_decompress(cinfo);
         return false;
     }
     jpeg_create_decompress(cinfo);
-    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    UseInput(cinfo, input);
     jpeg_read_header(cinfo, TRUE);
     header->width = static_cast<int>(cinfo->image_width);
     header->height = static_cast<int>(cinfo->image_height);
@@ -147,14 +207,14 @@ bool ReadHeaderTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, const uns
 // The libjpeg calls of DecodeJpeg. False when libjpeg or a sink stopped
 // them; the decompressor is released either way.
 bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* guard,
-                   const unsigned char* data, std::size_t size, const JpegSink* sink) {
+                   const JpegInput& input, const JpegSink* sink) {
     InstallTrap(cinfo, trap);
     if (setjmp(trap->jump)) {
         jpeg_destroy_decompress(cinfo);  // frees every pool allocation below
         return false;
     }
     jpeg_create_decompress(cinfo);
-    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    UseInput(cinfo, input);
     jpeg_read_header(cinfo, TRUE);
 
     cinfo->scale_num = cinfo->scale_denom = 1;
@@ -223,7 +283,7 @@ bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* gu
         JDIMENSION got = 0;
         while (got < count) {
             JDIMENSION n = jpeg_read_scanlines(cinfo, scratch + got, count - got);
-            if (n == 0) break;  // cannot happen with an in-memory source
+            if (n == 0) break;  // cannot happen: both sources never suspend
             got += n;
         }
         if (cmyk)
@@ -241,17 +301,17 @@ bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* gu
 
 }  // namespace
 
-int ReadJpegHeader(const unsigned char* data, std::size_t size, JpegHeader* header) {
+int ReadJpegHeader(const JpegInput& input, JpegHeader* header) {
     jpeg_decompress_struct cinfo;
     ErrorTrap trap;
-    return ReadHeaderTrapped(&cinfo, &trap, data, size, header) ? 0 : trap.pub.msg_code;
+    return ReadHeaderTrapped(&cinfo, &trap, input, header) ? 0 : trap.pub.msg_code;
 }
 
-int DecodeJpeg(const unsigned char* data, std::size_t size, const JpegSink* sink) {
+int DecodeJpeg(const JpegInput& input, const JpegSink* sink) {
     jpeg_decompress_struct cinfo;
     ErrorTrap trap;
     ScanGuard guard{};
-    if (DecodeTrapped(&cinfo, &trap, &guard, data, size, sink)) return 0;
+    if (DecodeTrapped(&cinfo, &trap, &guard, input, sink)) return 0;
     return trap.sinkFailed ? kJpegSinkFailed : trap.pub.msg_code;
 }
 

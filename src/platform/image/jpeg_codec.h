@@ -73,14 +73,37 @@ struct JpegSink {
     int (*rowsDone)(void* context, int y0, int count);
 };
 
+// The compressed bytes: in memory, or from a reader asked for more as the
+// decoder needs them (a file read in pieces, never held whole).
+struct JpegInput {
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    void* context = nullptr;
+    // Fills up to n bytes; returns how many, 0 at the end (or on a read
+    // error, which the reader keeps to report). Set, it replaces data.
+    std::size_t (*read)(void* context, unsigned char* into, std::size_t n) = nullptr;
+};
+
 // Parses the header. Returns 0 or the library's message number.
-int ReadJpegHeader(const unsigned char* data, std::size_t size, JpegHeader* header);
+int ReadJpegHeader(const JpegInput& input, JpegHeader* header);
+inline int ReadJpegHeader(const unsigned char* data, std::size_t size, JpegHeader* header) {
+    JpegInput input;
+    input.data = data;
+    input.size = size;
+    return ReadJpegHeader(input, header);
+}
 
 // Decodes at full size with block smoothing and the float IDCT: colour to
 // B,G,R, CMYK/YCCK converted to B,G,R, greyscale quantised to 236 levels.
 // Damaged or truncated data decodes as far as it goes. Returns 0, the
 // library's message number, or kJpegSinkFailed.
-int DecodeJpeg(const unsigned char* data, std::size_t size, const JpegSink* sink);
+int DecodeJpeg(const JpegInput& input, const JpegSink* sink);
+inline int DecodeJpeg(const unsigned char* data, std::size_t size, const JpegSink* sink) {
+    JpegInput input;
+    input.data = data;
+    input.size = size;
+    return DecodeJpeg(input, sink);
+}
 
 // Bytes of one bitmap row, padded to a multiple of 4.
 inline std::uint64_t BitmapStride(std::uint64_t width, int bitsPerPixel) {
