@@ -1,7 +1,5 @@
 #include "Unit1.h"
 
-#include <cstring>
-
 #include "Unit2.h"
 #include "core/cp932.h"
 #include "core/error.h"
@@ -9,12 +7,14 @@
 #include "core/interval_caption.h"
 #include "core/opacity.h"
 #include "core/photo_list.h"
+#include "core/run_value.h"
 #include "core/settings.h"
 #include "core/slideshow.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/LayoutLoader.h"
 #include "platform/ListFile.h"
+#include "platform/RunKey.h"
 #include "platform/file_io.h"
 
 using namespace lf;
@@ -68,7 +68,9 @@ const FieldRow<TForm1> kFields[] = {
     {"ListView", Field<&TForm1::ListView>},   {"N14", Field<&TForm1::N14>},
     {"N15", Field<&TForm1::N15>},             {"winoption", Field<&TForm1::winoption>},
     {"N8", Field<&TForm1::N8>},               {"modeA", Field<&TForm1::modeA>},
-    {"modeB", Field<&TForm1::modeB>},
+    {"modeB", Field<&TForm1::modeB>},         {"Prev1", Field<&TForm1::Prev1>},
+    {"Pause1", Field<&TForm1::Pause1>},       {"Random1", Field<&TForm1::Random1>},
+    {"StartWithWindows", Field<&TForm1::StartWithWindows>},
 };
 
 const HandlerRow<TForm1> kHandlers[] = {
@@ -80,6 +82,10 @@ const HandlerRow<TForm1> kHandlers[] = {
     {"ListViewClick", &TForm1::ListViewClick}, {"N14Click", &TForm1::N14Click},
     {"N15Click", &TForm1::N15Click},           {"modeAClick", &TForm1::modeAClick},
     {"modeBClick", &TForm1::modeBClick},       {"Exit1Click", &TForm1::Exit1Click},
+    {"Prev1Click", &TForm1::Prev1Click},       {"Pause1Click", &TForm1::Pause1Click},
+    {"Random1Click", &TForm1::Random1Click},
+    {"PopupMenu1Popup", &TForm1::PopupMenu1Popup},
+    {"StartWithWindowsClick", &TForm1::StartWithWindowsClick},
 };
 
 const HandlerRow<TForm1, TCloseAction&> kCloseHandlers[] = {
@@ -103,45 +109,29 @@ std::string TForm1::ListPath() const { return ChangeFileExt(Application->ExeName
 
 void TForm1::CreateWnd() {
     TForm::CreateWnd();
-    TrayIconData.cbSize = sizeof(TrayIconRecord);
-    TrayIconData.hWnd = Handle();
-    TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    TrayIconData.uCallbackMessage = WM_TRAYNOTIFY;
-    if (!trayIcon_) trayIcon_ = LoadTrayIcon();
-    TrayIconData.hIcon = trayIcon_ ? trayIcon_.get() : Application->Icon();
-    SetTip(kInitialTip);
-    NotifyTray(TrayAdd, TrayIconData);
+    TrayIconData.SetTip(kInitialTip);
+    TrayIconData.Add(Handle(), Application->Icon());
 }
 
 void TForm1::DestroyWnd() {
-    NotifyTray(TrayDelete, TrayIconData);
+    TrayIconData.Remove();
     TForm::DestroyWnd();
 }
 
-void TForm1::FormDestroy() { NotifyTray(TrayDelete, TrayIconData); }
-
-// A new scale changes the tray's icon size. The shell keeps its own copy of
-// the icon it shows, so the old one can go once the new one is handed over.
-void TForm1::ReloadTrayIcon() {
-    UniqueIcon icon = LoadTrayIcon();
-    if (!icon) return;
-    TrayIconData.hIcon = icon.get();
-    NotifyTray(TrayModify, TrayIconData);
-    std::swap(trayIcon_, icon);
-}
+void TForm1::FormDestroy() { TrayIconData.Remove(); }
 
 LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_TRAYNOTIFY) {
         WMTrayNotify(lp);
         return 0;
     }
-    if (msg == TaskbarCreatedMessage()) {
-        // A restarted taskbar has forgotten our icon; without it wallpaper
-        // mode and a hidden window could not be reached again.
-        NotifyTray(TrayAdd, TrayIconData);
+    if (TrayIconData.HandleMessage(msg)) return 0;
+    if (msg == WM_KEYDOWN && OnKey(wp)) return 0;
+    if (msg == WM_MOUSEWHEEL) {
+        OnWheel(GET_WHEEL_DELTA_WPARAM(wp));
         return 0;
     }
-    if (msg == WM_DPICHANGED) ReloadTrayIcon();  // and on: the window's own handling
+    if (msg == WM_DPICHANGED) TrayIconData.ReloadIcon();  // and on: the window's own handling
     if (msg == WM_ENDSESSION && wp) {
         // Windows is ending the session: keep what was registered since the
         // start. No box can be shown now, so a failed write is dropped; each
@@ -160,7 +150,11 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void TForm1::WMTrayNotify(LPARAM m) {
-    if (m == WM_LBUTTONDBLCLK && modeA.Checked()) SetVisible(true);
+    if (m == WM_LBUTTONDBLCLK && modeA.Checked()) {
+        // Shown but maybe covered: to the front, as a user asking for it expects.
+        if (Visible()) BringToFront();
+        else SetVisible(true);
+    }
     if (m == WM_RBUTTONDOWN && PopupMenu && PopupMenu->AutoPopup()) {
         POINT pt{};
         GetCursorPos(&pt);
@@ -170,22 +164,14 @@ void TForm1::WMTrayNotify(LPARAM m) {
     }
 }
 
-// The tip and zeros to the end of the record's 64 bytes.
-void TForm1::SetTip(const std::string& tip) {
-    std::memset(TrayIconData.szTip, 0, sizeof TrayIconData.szTip);
-    std::memcpy(TrayIconData.szTip, tip.data(), std::min(tip.size(), kMaxTipBytes));
-}
-
-void TForm1::RefreshTip() {
-    SetTip(TrayTipText(LineAt(Photo.Text(), CurrentIndex)));
-    NotifyTray(TrayModify, TrayIconData);
-}
+void TForm1::RefreshTip() { TrayIconData.SetTip(TrayTipText(LineAt(Photo.Text(), CurrentIndex))); }
 
 // ---- Creation and close ----
 
 void TForm1::FormCreate() {
     SettingsPhase();
     PhotoListPhase();
+    ReadPass();
     Timer1.SetInterval(100);
 }
 
@@ -211,6 +197,8 @@ void TForm1::SettingsPhase() {
     N4.SetChecked(s.borderMark);
     N3.SetChecked(s.topMostMark);
     N14.SetChecked(s.hideOnClick);
+    Random1.SetChecked(s.random);
+    order_.SetRandom(s.random);
     N4Click();
     N3Click();
     // The frame keeps the outer size, which took the stored client size
@@ -250,13 +238,42 @@ void TForm1::SettingsWrite() {
                CurrentIndex,  CurrentOpacity(), SlideInterval,   SizePolicy,
                modeA.Checked(), N4.Checked(),   N3.Checked(),    N14.Checked(),
                std::nullopt};
+    s.random = Random1.Checked();
     // Before the options window exists (a close during a start-up box) its
     // keys are left as they are.
     // Its size is stored in layout units, so it opens right at any DPI.
     if (option)
         s.optionWindow = {option->Top(), option->Left(), option->PixelsToLayout(option->Width()),
                           option->PixelsToLayout(option->Height())};
-    WriteIniSafely(IniPath(), [&](IniStore& ini) { WriteSettings(ini, s); });
+    WriteIniSafely(IniPath(), [&](IniStore& ini) {
+        WriteSettings(ini, s);
+        WritePass(ini);
+    });
+}
+
+// The random pass under way, so that a restart with the same list goes on
+// with it; a list changed while the program was not running starts anew.
+namespace {
+const char kPassSection[] = "randomPass";
+}
+
+void TForm1::WritePass(IniStore& ini) {
+    SlideOrder::Pass pass = order_.SavedPass();
+    if (pass.count == 0 && ini.ReadString(kPassSection, "count", "").empty()) return;
+    WriteInteger(ini, kPassSection, "count", pass.count);
+    ini.WriteString(kPassSection, "list", pass.count ? ListFingerprint(Photo.Text()) : "");
+    ini.WriteString(kPassSection, "unshown", EncodeEntrySet(pass.unshown));
+}
+
+void TForm1::ReadPass() {
+    if (!Random1.Checked()) return;
+    TIniFile ini(IniPath());
+    int count = LineCount(Photo.Text());
+    if (ReadInteger(ini, kPassSection, "count", 0) != count ||
+        ini.ReadString(kPassSection, "list", "") != ListFingerprint(Photo.Text()))
+        return;
+    order_.RestorePass({count, DecodeEntrySet(ini.ReadLongString(kPassSection, "unshown"), count)},
+                       count);
 }
 
 void TForm1::ListWrite() {
@@ -280,6 +297,26 @@ void TForm1::ListWrite() {
 
 void TForm1::Exit1Click() { Close(); }
 
+// ---- Start with Windows ----
+
+// The mark follows the Run value, which may change outside the program
+// (another copy of the program, a registry editor): it is read at each opening.
+void TForm1::PopupMenu1Popup() {
+    std::optional<std::wstring> command = ReadRunValue(kRunValueName);
+    StartWithWindows.SetChecked(command && RunValueNamesExe(*command, ExePathWide()));
+}
+
+// Checked, the value names this exe, even where it named a copy elsewhere.
+void TForm1::StartWithWindowsClick() {
+    if (StartWithWindows.Checked()) {
+        DeleteRunValue(kRunValueName);
+        StartWithWindows.SetChecked(false);
+    } else {
+        WriteRunValue(kRunValueName, RunCommandFor(ExePathWide()));
+        StartWithWindows.SetChecked(true);
+    }
+}
+
 void TForm1::N11Click() {
     if (MessageDlg(VersionBoxText(kHomepage), mtInformation, mbYesNo) == mrYes)
         ShellOpen(Handle(), kHomepage);
@@ -287,20 +324,36 @@ void TForm1::N11Click() {
 
 // ---- Photo list commands ----
 
+// Edits typed in the list view move, remove and add entries: the order's
+// history and pass follow them. While the view is open the last text seen
+// is kept to compare with.
+void TForm1::TakeListEdits() {
+    if (!listBeforeEdits_) return;
+    const std::string& now = Photo.Text();
+    if (now != *listBeforeEdits_) order_.Remap(MatchEntries(*listBeforeEdits_, now), LineCount(now));
+    if (Photo.Visible()) *listBeforeEdits_ = now;
+    else listBeforeEdits_.reset();
+}
+
 void TForm1::N7Click() {
     Timer1.SetInterval(0);
     if (OpenDialog1.Execute()) {
+        TakeListEdits();
         std::string text = Photo.Text();
+        int first = LineCount(text);
         for (const std::string& file : OpenDialog1.Files()) text += file + "\r\n";
-        Photo.SetText(std::move(text));
+        Photo.SetText(text);
+        order_.Added(first, LineCount(text));
+        if (listBeforeEdits_) listBeforeEdits_ = text;
     }
-    Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+    Rearm();
 }
 
 // Removes the entry a box asked about, even if the list changed while the box
 // was open: at its old place if it is still there, else where it moved to.
 void TForm1::RemoveNamedEntry(int index, const std::string& entry, bool wasInList) {
     if (!wasInList) return;
+    TakeListEdits();
     std::string text = Photo.Text();
     if (LineAt(text, index) != entry) {
         int n = LineCount(text);
@@ -310,12 +363,15 @@ void TForm1::RemoveNamedEntry(int index, const std::string& entry, bool wasInLis
         if (index < 0) return;
     }
     DeleteLine(text, index);
-    Photo.SetText(std::move(text));
+    Photo.SetText(text);
+    order_.Removed(index);
+    if (listBeforeEdits_) listBeforeEdits_ = text;
 }
 
 void TForm1::Delete1Click() {
     ListView.SetChecked(false);
     Photo.SetVisible(false);
+    TakeListEdits();
     Timer1.SetInterval(0);
     int index = CurrentIndex;
     const std::string& text = Photo.Text();
@@ -326,7 +382,7 @@ void TForm1::Delete1Click() {
         RemoveNamedEntry(index, entry, inList);
         CurrentIndex = 0;
     }
-    Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+    Rearm();
 }
 
 void TForm1::ListViewClick() {
@@ -337,7 +393,9 @@ void TForm1::ListViewClick() {
     if (Photo.Visible()) {
         ListView.SetChecked(false);
         Photo.SetVisible(false);
+        TakeListEdits();
     } else {
+        listBeforeEdits_ = Photo.Text();
         ListView.SetChecked(true);
         Photo.SetVisible(true);
         Photo.SetWidth(ClientWidth());
@@ -346,73 +404,109 @@ void TForm1::ListViewClick() {
 
 // ---- Slideshow ----
 
-void TForm1::Timer1Timer() try {
-    // A step waiting in its box, or in the error box of a step or of a paint,
+void TForm1::Timer1Timer() { RunStep(StepDirection::Forward); }
+
+// The road of one step: the next entry, its check, then the window or the
+// wallpaper, then the tip and the re-arm.
+TForm1::StepEnd TForm1::RunStep(StepDirection direction) {
+    // A step waiting in its box, or any error box (of a step, of a paint),
     // holds the slideshow: ticks, "次を表示" and "ウィンドウ" start no second
     // step meanwhile.
-    stepFailed_ = false;
-    if (stepRunning_ || Image1.ReportingError()) return;
+    if (stepRunning_ || Application->ShowingError()) return StepEnd::Refused;
     FlagScope running(stepRunning_);
-
-    Timer1.SetInterval(0);
-    if (modeB.Checked()) modeBClick();
-    const std::string& list = Photo.Text();
-    int n = LineCount(list);
-    if (n > 0) {
-        CurrentIndex = AdvanceIndex(CurrentIndex, n);
-        TJPEGImage jpeg;
-        TBitmap bitmap;
-        std::string path = LineAt(list, CurrentIndex);
-        // Only a file that is not there is offered for removal; one that is
-        // held or on a drive out of reach fails to load, below.
-        if (ProbeRead(path) == ReadAccess::Absent) {
-            int index = CurrentIndex;
-            if (MessageDlg(Text::System(path) + "というファイルは存在しません。リストから削除しますか？",
-                           mtInformation, mbYesNo) == mrYes)
-                RemoveNamedEntry(index, path, true);
-        } else if (modeA.Checked()) {
-            Image1.SetStretch(false);
-            jpeg.LoadFromFile(path);
-            ClientSize fit = FitClient(SizePolicy, jpeg.Width(), jpeg.Height(),
-                                       {ClientWidth(), ClientHeight()});
-            if (KeepsHeight(SizePolicy)) SetClientWidth(fit.width);
-            else SetClientHeight(fit.height);
-            if (Photo.Visible()) ListViewClick();
-            Image1.SetPicture(jpeg.Picture());
-            Image1.SetStretch(true);
-        } else {
-            std::string dir = WindowsDirectory();
-            Image1.ReleasePicture();
-            jpeg.LoadFromFile(path);
-            bitmap.Assign(jpeg);
-            FilePath file = WallpaperFile(dir, kWallpaperFile);
-            bitmap.SaveToFile(file);
-            bitmap = TBitmap();
-            jpeg = TJPEGImage();
-            SetDesktopWallpaper(file);
+    try {
+        Timer1.SetInterval(0);
+        if (modeB.Checked()) EnterWallpaperMode();
+        TakeListEdits();
+        if (int n = LineCount(Photo.Text()); n > 0) {
+            CurrentIndex = direction == StepDirection::Forward ? order_.Next(CurrentIndex, n)
+                                                               : order_.Previous(CurrentIndex, n);
+            std::string path = LineAt(Photo.Text(), CurrentIndex);
+            if (OfferRemovalIfMissing(path)) {
+            } else if (modeA.Checked()) {
+                ShowInWindow(path);
+            } else {
+                ApplyAsWallpaper(path);
+            }
         }
-    }
-    RefreshTip();
-    Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
-} catch (const std::exception& e) {
-    // Shown here, not by the dispatch, so that the hold stands while the box
-    // waits: else every tick in its loop would bring the next photo, and the
-    // next failure another box on top of it.
-    {
-        FlagScope hold(stepRunning_);
+        RefreshTip();
+        Rearm();
+        return StepEnd::Done;
+    } catch (const std::exception& e) {
+        // Shown here, not by the dispatch, so that the hold stands while the
+        // box waits: else every tick in its loop would bring the next photo,
+        // and the next failure another box on top of it.
         Application->ShowException(e);
+        return StepEnd::Failed;
     }
-    stepFailed_ = true;
 }
 
-void TForm1::N10Click() {
+// Only a file that is not there is offered for removal; one that is held or
+// on a drive out of reach fails to load instead.
+bool TForm1::OfferRemovalIfMissing(const std::string& path) {
+    if (ProbeRead(path) != ReadAccess::Absent) return false;
+    int index = CurrentIndex;
+    if (MessageDlg(Text::System(path) + "というファイルは存在しません。リストから削除しますか？",
+                   mtInformation, mbYesNo) == mrYes)
+        RemoveNamedEntry(index, path, true);
+    return true;
+}
+
+void TForm1::ShowInWindow(const std::string& path) {
+    TJPEGImage jpeg;
+    Image1.SetStretch(false);
+    jpeg.LoadFromFile(path);
+    ClientSize fit = FitClient(SizePolicy, jpeg.Width(), jpeg.Height(), {ClientWidth(), ClientHeight()});
+    if (KeepsHeight(SizePolicy)) SetClientWidth(fit.width);
+    else SetClientHeight(fit.height);
+    if (Photo.Visible()) ListViewClick();
+    Image1.SetPicture(jpeg.Picture());
+    Image1.SetStretch(true);
+}
+
+void TForm1::ApplyAsWallpaper(const std::string& path) {
+    std::string dir = WindowsDirectory();
+    Image1.ReleasePicture();
+    TJPEGImage jpeg;
+    jpeg.LoadFromFile(path);
+    TBitmap bitmap;
+    bitmap.Assign(jpeg);
+    FilePath file = WallpaperFile(dir, kWallpaperFile);
+    bitmap.SaveToFile(file);
+    // The pixels go before the system reads the file.
+    bitmap = TBitmap();
+    jpeg = TJPEGImage();
+    SetDesktopWallpaper(file);
+}
+
+void TForm1::N10Click() { StepNow(StepDirection::Forward); }
+void TForm1::Prev1Click() { StepNow(StepDirection::Back); }
+
+// "次を表示" and "前を表示": the step at once, the slideshow going on from there.
+void TForm1::StepNow(StepDirection direction) {
     Timer1.SetInterval(0);
     ListView.SetChecked(false);
     Photo.SetVisible(false);
-    Timer1Timer();
+    TakeListEdits();
     // A failed step ends the command too, and leaves the slideshow stopped.
-    if (stepFailed_) return;
-    Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+    if (RunStep(direction) == StepEnd::Failed) return;
+    Rearm();
+}
+
+// The timer counts a full interval from now, unless the slideshow is paused.
+void TForm1::Rearm() {
+    if (!Pause1.Checked()) Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+}
+
+void TForm1::Pause1Click() {
+    Pause1.SetChecked(!Pause1.Checked());
+    Timer1.SetInterval(0);
+    Rearm();
+}
+
+void TForm1::Random1Click() {
+    Random1.SetChecked(!Random1.Checked());
+    order_.SetRandom(Random1.Checked());
 }
 
 void TForm1::modeAClick() {
@@ -420,12 +514,17 @@ void TForm1::modeAClick() {
     modeB.SetChecked(false);
     winoption.SetVisible(true);
     SetVisible(true);
-    Timer1Timer();
-    if (stepFailed_) return;
+    if (RunStep(StepDirection::Forward) == StepEnd::Failed) return;
     if (option) option->winOption.SetVisible(true);
 }
 
 void TForm1::modeBClick() {
+    EnterWallpaperMode();
+    // The first wallpaper comes now, not at the next tick.
+    RunStep(StepDirection::Forward);
+}
+
+void TForm1::EnterWallpaperMode() {
     if (Photo.Visible()) ListViewClick();
     modeA.SetChecked(false);
     modeB.SetChecked(true);
@@ -475,6 +574,53 @@ void TForm1::N14Click() {
     if (Photo.Visible()) ListViewClick();
 }
 
+// The photo window's keys; the list view keeps them for editing.
+bool TForm1::OnKey(WPARAM key) {
+    if (Photo.Visible()) return false;
+    switch (key) {
+    case VK_RIGHT:
+    case VK_NEXT:
+        N10Click();
+        return true;
+    case VK_LEFT:
+    case VK_PRIOR:
+        Prev1Click();
+        return true;
+    case VK_SPACE:
+        Pause1Click();
+        return true;
+    case VK_RETURN:
+        OpenShownPhoto();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A notch a step, down for the next; notches that came in while that photo
+// loaded make one more step at most, so a fast spin queues no decodes.
+void TForm1::OnWheel(int delta) {
+    if (Photo.Visible()) return;  // the list view scrolls
+    wheel_ += delta;
+    int notches = wheel_ / WHEEL_DELTA;
+    wheel_ %= WHEEL_DELTA;
+    if (notches == 0) return;
+    StepNow(notches < 0 ? StepDirection::Forward : StepDirection::Back);
+    int more = TakePendingWheel();
+    wheel_ = 0;
+    if (more / WHEEL_DELTA != 0) StepNow(more < 0 ? StepDirection::Forward : StepDirection::Back);
+}
+
+// In the program Windows opens such a file with. Only a photo's name: the
+// list is a text file anyone may edit, and "open" on a program runs it.
+void TForm1::OpenShownPhoto() {
+    std::string path = LineAt(Photo.Text(), CurrentIndex);
+    static const char* const kOpenable[] = {".jpg", ".jpeg", ".bmp"};
+    std::string ext = FileExtLower(path);
+    for (const char* photo : kOpenable)
+        if (ext == photo) ShellOpen(Handle(), path);
+}
+
 void TForm1::Image1Click() {
     if (N14.Checked()) SetVisible(false);
 }
@@ -504,8 +650,8 @@ void TForm1::N15Click() {
 }
 
 void TForm1::SetSlideInterval(int ms) {
-    Timer1.SetInterval(static_cast<unsigned>(ms));
     SlideInterval = ms;
+    Rearm();
 }
 
 void TForm1::SetSizePolicy(const std::string& policy) { SizePolicy = policy; }

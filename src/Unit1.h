@@ -1,12 +1,16 @@
 #pragma once
 // The photo window: the slideshow, the tray icon and every menu command.
+#include <optional>
 #include <string>
 
+#include "core/settings.h"
+#include "core/slide_order.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/Shell.h"
+#include "platform/TrayIcon.h"
 
 class TForm1 : public lf::TForm {
 public:
@@ -27,6 +31,7 @@ public:
     lf::TMenuItem Delete1;      // "画像登録の削除": unregister the photo shown
     lf::TMenuItem N10;          // "次を表示": the next photo now
     lf::TMenuItem N11;          // "バージョン"
+    lf::TMenuItem StartWithWindows;  // "Windows の起動時に開始": the Run value
     lf::TMenuItem ListView;     // "リスト表示": the list beside the photo
     lf::TMenuItem N14;          // "クリックで最小化": a click on the photo hides the window
     lf::TMenuItem N15;          // "オプション画面表示": the options window
@@ -34,6 +39,9 @@ public:
     lf::TMenuItem N8;           // "モード選択": the submenu of modeA, modeB
     lf::TMenuItem modeA;        // "ウィンドウ": window mode
     lf::TMenuItem modeB;        // "壁紙チェンジャー": wallpaper mode
+    lf::TMenuItem Prev1;        // "前を表示": back through the photos shown
+    lf::TMenuItem Pause1;       // "一時停止": no tick runs a step while checked
+    lf::TMenuItem Random1;      // "ランダムに表示": random passes instead of list order
 
     // Handlers.
     void Timer1Timer();
@@ -53,6 +61,11 @@ public:
     void modeAClick();
     void modeBClick();
     void Exit1Click();
+    void Prev1Click();
+    void Pause1Click();
+    void Random1Click();
+    void PopupMenu1Popup();
+    void StartWithWindowsClick();
 
     // The opacity rule and the current opacity value, on the 255 scale.
     void ApplyOpacity(int value);
@@ -81,21 +94,39 @@ private:
     void PhotoListPhase();
     void SettingsWrite();
     void ListWrite();
-    void SetTip(const std::string& tip);
     void RefreshTip();
-    void ReloadTrayIcon();
     void RemoveNamedEntry(int index, const std::string& entry, bool wasInList);
+
+    // One slideshow step, and how it ended: shown (or its entry found missing),
+    // refused while another step or an error box holds the slideshow, or failed
+    // with its error shown.
+    enum class StepEnd { Done, Refused, Failed };
+    enum class StepDirection { Forward, Back };
+    StepEnd RunStep(StepDirection direction);
+    void StepNow(StepDirection direction);
+    void Rearm();
+    void EnterWallpaperMode();
+    bool OnKey(WPARAM key);
+    void OnWheel(int delta);
+    void OpenShownPhoto();
+    void TakeListEdits();
+    void ReadPass();
+    void WritePass(lf::IniStore& ini);
+    bool OfferRemovalIfMissing(const std::string& path);
+    void ShowInWindow(const std::string& path);
+    void ApplyAsWallpaper(const std::string& path);
     std::string ListPath() const;
 
     // The slideshow's state, read and written by this form alone.
     int CurrentIndex = 0;
-    lf::TrayIconRecord TrayIconData{};
+    lf::TrayIcon TrayIconData;  // the tray icon: its record, whether the shell holds it
     int SlideInterval = 0;
     std::string SizePolicy;
 
-    lf::UniqueIcon trayIcon_;  // the tray's own size of MAINICON
+    lf::SlideOrder order_{lf::RandomSeed()};
+    int wheel_ = 0;  // wheel movement short of a notch
+    std::optional<std::string> listBeforeEdits_;  // while the list view is open
     bool stepRunning_ = false;
-    bool stepFailed_ = false;  // the last step ended in its error box
     bool listUnread_ = false;
     bool listKept_ = false;  // the list file holds names our list cannot: not written
     bool settingsUnread_ = false;

@@ -24,23 +24,25 @@ public:
     // Lets go of the photo and every pixel held for it, so that another
     // photo's decode never has two pictures at once.
     void ReleasePicture();
-    // True while the error box of a failed paint waits for its answer.
-    bool ReportingError() const { return reportingError_; }
 
     TNotifyEvent OnClick;
 
 private:
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    static POINT ScreenPoint(HWND hwnd, LPARAM lp);
     void Paint();
+    void DragTo(POINT at);
 
     bool stretch_ = false;
     bool proportional_ = false;
     bool pressed_ = false;
+    bool dragging_ = false;
+    POINT pressAt_{};   // screen point of the press
+    RECT dragFrom_{};   // the window's place when the drag began
     std::shared_ptr<const Photo> photo_;
     Dib full_;          // decoded pixels of photo_
     bool decoded_ = false;
     bool failed_ = false;  // a decoder error is reported once, not at every paint
-    bool reportingError_ = false;
     Dib scaled_;        // full_ at the drawn size
 };
 

@@ -302,7 +302,7 @@ bool TOpenDialog::Execute() {
     // Told, not taken for a cancel; nothing of the selection is kept, and
     // the caller goes on as after a cancel.
     if (overflow) {
-        ShowErrorBox("一度に選択できるファイルの数を超えました");
+        Application->ShowError("一度に選択できるファイルの数を超えました");
         return false;
     }
     if (!ok) return false;

@@ -408,6 +408,12 @@ void TForm::SetVisible(bool visible) {
     }
 }
 
+void TForm::BringToFront() {
+    if (!visible_ || !hwnd_) return;
+    SetWindowPos(hwnd_.get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(hwnd_.get());
+}
+
 int TForm::Left() { SaveBounds(); return left_; }
 int TForm::Top() { SaveBounds(); return top_; }
 int TForm::Width() { SaveBounds(); return width_; }
@@ -560,6 +566,14 @@ LRESULT CALLBACK TForm::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     }
 }
 
+int TakePendingWheel() {
+    int sum = 0;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE))
+        sum += GET_WHEEL_DELTA_WPARAM(msg.wParam);
+    return sum;
+}
+
 // ---- TApplication ----
 
 // The hidden owner window and the icon exist from the start, before the
@@ -661,8 +675,17 @@ void TApplication::Run() {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-    if (auto* ours = dynamic_cast<const Error*>(&error)) showError_(ours->Message());
-    else showError_(ErrorMessageOf(error));
+    if (auto* ours = dynamic_cast<const Error*>(&error)) ShowError(ours->Message());
+    else ShowError(ErrorMessageOf(error));
+}
+
+void TApplication::ShowError(const Text& message) {
+    struct Count {
+        int& n;
+        explicit Count(int& boxes) : n(boxes) { ++n; }
+        ~Count() { --n; }
+    } open(errorBoxes_);
+    showError_(message);
 }
 
 void TApplication::BeginModal() {

@@ -118,6 +118,8 @@ public:
     void SetVisible(bool visible);
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
+    // A shown window to the top of its group and the foreground.
+    void BringToFront();
 
     int Left();
     int Top();
@@ -288,7 +290,11 @@ public:
     void Run();
     void Terminate();
     void ProcessMessages();
+    // Every error box goes through here, so the application knows while one
+    // is open: the slideshow holds meanwhile.
     void ShowException(const std::exception& error);
+    void ShowError(const Text& message);
+    bool ShowingError() const { return errorBoxes_ > 0; }
 
     // Top-most windows step out of the top-most group while one of our boxes is
     // open, so the box is never hidden behind them.
@@ -323,6 +329,7 @@ private:
     bool terminated_ = false;
     int topMostLevel_ = 0;
     int modalLevel_ = 0;
+    int errorBoxes_ = 0;
 };
 
 extern TApplication* Application;
@@ -344,6 +351,10 @@ public:
 private:
     bool ended_ = false;
 };
+
+// Takes the wheel messages waiting in this thread's queue; their sum of
+// movement.
+int TakePendingWheel();
 
 // Runs fn, showing any error in the standard error box instead of letting it
 // cross a Win32 callback.

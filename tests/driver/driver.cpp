@@ -33,6 +33,9 @@
 //   tray-icon [--class C]      "present" or "absent": the shell knows an icon (hwnd, uID 0)
 //   taskbar-restart [--class C]        the shell forgets the icon of C (TForm1), then broadcasts
 //                                       "TaskbarCreated", as a restarting taskbar does
+//   tray-refusals              refused=K and adds=M: of the program's NIM_ADD calls (M), how many
+//                              the probe refused (a program started by `launch` with
+//                              LF_PROBE_TRAY_REFUSALS=N in its environment has its first N refused)
 //   wait-tray present|absent [WIN]
 //                              waits for that; WIN defaults to TForm1, a handle also works after
 //                              the window is gone
@@ -66,6 +69,10 @@
 //   mouse-click WIN [--at X,Y] posts a left button press and release at a client point (default:
 //                              the centre)
 //   close WIN                  posts WM_CLOSE
+//   post WIN MSG WPARAM LPARAM [N]
+//                              posts a message N times (default 1) at once (numbers: decimal, or
+//                              hexadecimal after 0x), as key presses or wheel notches arrive
+//   foreground                 the handle of the foreground window, or 0x0
 //   wait-exit                  waits for the process to end, prints its exit code
 //   gui-resources              gdi=N, user=N (GetGuiResources; Wine answers 0), private_bytes=N,
 //                              working_set=N, then the probe's own count: counted_gdi=N,
@@ -744,6 +751,12 @@ void CmdTray(const Args& a) {
 
 void CmdTrayIcon(const Args& a) { Print(IconPresent(TrayOwner(a)) ? L"present" : L"absent"); }
 
+void CmdTrayRefusals(const Args&) {
+  std::string report = lfdrv::RunProbe(Pid(), "ProbeTrayRefusals", nullptr, (DWORD)(g_timeout_s * 1000));
+  while (!report.empty() && report.back() == '\n') report.pop_back();
+  Print(Wide(report));
+}
+
 // What a restarting taskbar does to a program: its icon is forgotten, then the
 // shell broadcasts "TaskbarCreated" to every top-level window.
 void CmdTaskbarRestart(const Args& a) {
@@ -1137,6 +1150,17 @@ void CmdClose(const Args& a) {
   PostMessageW(WaitWindow(MakeQuery(a.At(1, "window"), a)), WM_CLOSE, 0, 0);
 }
 
+void CmdPost(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  auto number = [&](size_t i, const char* what) { return wcstoll(a.At(i, what).c_str(), nullptr, 0); };
+  long long times = a.positional.size() > 5 ? number(5, "count") : 1;
+  for (long long i = 0; i < times; ++i)
+    if (!PostMessageW(h, (UINT)number(2, "message"), (WPARAM)number(3, "wparam"), (LPARAM)number(4, "lparam")))
+      throw Failure("PostMessage failed");
+}
+
+void CmdForeground(const Args&) { Print(Hex((ULONG_PTR)GetForegroundWindow())); }
+
 void CmdEndSession(const Args& a) {
   HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
   DWORD limit = (DWORD)(g_timeout_s * 1000);
@@ -1218,6 +1242,7 @@ const Entry kCommands[] = {
     {L"answer", CmdAnswer},
     {L"tray", CmdTray},
     {L"tray-icon", CmdTrayIcon},
+    {L"tray-refusals", CmdTrayRefusals},
     {L"wait-tray", CmdWaitTray},
     {L"taskbar-restart", CmdTaskbarRestart},
     {L"menu", CmdMenu},
@@ -1236,6 +1261,8 @@ const Entry kCommands[] = {
     {L"hold", CmdHold},
     {L"wallpaper", CmdWallpaper},
     {L"close", CmdClose},
+    {L"post", CmdPost},
+    {L"foreground", CmdForeground},
     {L"end-session", CmdEndSession},
     {L"wait-exit", CmdWaitExit},
     {L"gui-resources", CmdGuiResources},
