@@ -107,6 +107,10 @@
 //                              the program ends (at most N s, default 120); prints "watching"
 //                              once it has a window, then max_block_ms=N: the longest wait for
 //                              an answer, which is the longest time the GUI was blocked
+//   watch-memory --until FLAG [--seconds N]
+//                              samples the program's private bytes every few milliseconds until
+//                              the file FLAG exists or the program ends; prints "watching", then
+//                              max_private_bytes=N (Wine keeps no peak of its own)
 //   repaint WIN                invalidates the window, so its thread paints it again
 //   type WIN TEXT [--enter]    puts the caret of the edit box WIN at the end of its text and types
 //                              TEXT there as keyboard characters, then Enter with --enter
@@ -1125,6 +1129,33 @@ void CmdWatchBlock(const Args& a) {
   Print(L"max_block_ms=" + Num((long long)(longest + 0.5)));
 }
 
+void CmdWatchMemory(const Args& a) {
+  std::wstring until = a.Get(L"--until");
+  double seconds = wcstod(a.Get(L"--seconds", L"120").c_str(), nullptr);
+  HANDLE p = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE, Pid());
+  if (!p) throw Failure("cannot open the process");
+  using MemInfo = BOOL(WINAPI*)(HANDLE, PPROCESS_MEMORY_COUNTERS, DWORD);
+  auto info = (MemInfo)(void*)GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
+                                             "K32GetProcessMemoryInfo");
+  if (!info) throw Failure("no K32GetProcessMemoryInfo");
+  Print(L"watching");
+  SIZE_T most = 0;
+  DWORD end = GetTickCount() + (DWORD)(seconds * 1000);
+  while ((LONG)(end - GetTickCount()) > 0) {
+    if (!until.empty() && GetFileAttributesW(until.c_str()) != INVALID_FILE_ATTRIBUTES) break;
+    if (WaitForSingleObject(p, 0) == WAIT_OBJECT_0) break;
+    PROCESS_MEMORY_COUNTERS_EX pmc = {};
+    pmc.cb = sizeof pmc;
+    if (info(p, (PPROCESS_MEMORY_COUNTERS)&pmc, sizeof pmc)) {
+      SIZE_T now = pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage;
+      if (now > most) most = now;
+    }
+    Sleep(2);
+  }
+  CloseHandle(p);
+  Print(L"max_private_bytes=" + Num((long long)most));
+}
+
 void CmdRepaint(const Args& a) {
   HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
   if (!InvalidateRect(h, nullptr, FALSE)) throw Failure("cannot invalidate the window");
@@ -1199,7 +1230,6 @@ void CmdGuiResources(const Args&) {
     // Wine leaves PrivateUsage empty; the page-file usage is the same figure on Windows.
     Print(L"private_bytes=" + Num(pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage));
     Print(L"working_set=" + Num(pmc.WorkingSetSize));
-    Print(L"peak_private_bytes=" + Num(pmc.PeakPagefileUsage));
   }
   CloseHandle(p);
   std::wstring counted =
@@ -1230,6 +1260,7 @@ const Entry kCommands[] = {
     {L"pid", CmdPid},
     {L"watch-block", CmdWatchBlock},
     {L"repaint", CmdRepaint},
+    {L"watch-memory", CmdWatchMemory},
     {L"type", CmdType},
     {L"wait-window", CmdWaitWindow},
     {L"wait-gone", CmdWaitGone},
