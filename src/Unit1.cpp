@@ -17,6 +17,7 @@
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/LayoutLoader.h"
+#include "platform/ListFile.h"
 #include "platform/RunKey.h"
 #include "platform/SearchProgress.h"
 #include "platform/file_io.h"
@@ -237,9 +238,12 @@ void TForm1::PhotoListPhase() {
     // again before it writes.
     if (ProbeRead(path) != ReadAccess::Absent) {
         listUnread_ = true;
-        std::vector<unsigned char> bytes = ReadWholeFile(path);
-        Photo.SetText(NormaliseLineBreaks(std::string(bytes.begin(), bytes.end())));
+        ListFileText list = ReadListFile(path);
+        Photo.SetText(std::move(list.text));
         listUnread_ = false;
+        // Names it holds that our list cannot: the file stays as it is.
+        listKept_ = list.unspellable > 0;
+        if (listKept_ || list.torn) Raise(WithPath("ファイル %s は開けません", path));
     }
     if (LineCount(Photo.Text()) <= 0 &&
         MessageDlg(kFirstRunPrompt, mtInformation, mbYesNo) == mrYes)
@@ -253,7 +257,6 @@ void TForm1::FormClose(TCloseAction&) {
 
 void TForm1::SettingsWrite() {
     if (settingsUnread_) return;
-    TIniFile ini(IniPath());
     Settings s{Top(),         Left(),           ClientWidth(),   ClientHeight(),
                CurrentIndex,  CurrentOpacity(), SlideInterval,   SizePolicy,
                modeA.Checked(), N4.Checked(),   N3.Checked(),    N14.Checked(),
@@ -265,8 +268,10 @@ void TForm1::SettingsWrite() {
     if (option)
         s.optionWindow = {option->Top(), option->Left(), option->PixelsToLayout(option->Width()),
                           option->PixelsToLayout(option->Height())};
-    WriteSettings(ini, s);
-    WritePass(ini);
+    WriteIniSafely(IniPath(), [&](IniStore& ini) {
+        WriteSettings(ini, s);
+        WritePass(ini);
+    });
 }
 
 // The random pass under way, so that a restart with the same list goes on
@@ -295,19 +300,22 @@ void TForm1::ReadPass() {
 }
 
 void TForm1::ListWrite() {
+    if (listKept_) return;
     // The entries of a list file that could not be read at start stay, ahead
     // of what was registered since; while it still cannot be read, the write
-    // fails with the load's error.
-    std::string text = Photo.Text();
-    if (listUnread_) {
-        std::vector<unsigned char> bytes = ReadWholeFile(ListPath());
-        text = JoinUnreadList(std::string(bytes.begin(), bytes.end()), text);
-    }
-    WriteWholeFile(ListPath(), text);
-    if (listUnread_) {
+    // fails with the load's error. Gone since (removed, renamed), it has
+    // nothing to keep.
+    if (listUnread_ && ProbeRead(ListPath()) != ReadAccess::Absent) {
+        ListFileText file = ReadListFile(ListPath());
+        if (file.unspellable > 0) return;
+        std::string text = JoinUnreadList(file.text, Photo.Text());
+        WriteWholeFile(ListPath(), text);
         listUnread_ = false;
-        Photo.SetText(text);
+        Photo.SetText(std::move(text));
+        return;
     }
+    WriteWholeFile(ListPath(), Photo.Text());
+    listUnread_ = false;
 }
 
 void TForm1::Exit1Click() { Close(); }
@@ -448,7 +456,7 @@ void TForm1::Delete1Click() {
     TakeListEdits();
     Timer1.SetInterval(0);
     int index = CurrentIndex;
-    std::string text = Photo.Text();
+    const std::string& text = Photo.Text();
     std::string entry = LineAt(text, index);
     bool inList = index >= 0 && index < LineCount(text);
     if (MessageDlg("今見ている画像「" + Text::System(entry) + "」を\r\n表示しないようにしますか？", mtInformation,
@@ -540,6 +548,7 @@ void TForm1::ShowInWindow(const std::string& path) {
 
 void TForm1::ApplyAsWallpaper(const std::string& path) {
     std::string dir = WindowsDirectory();
+    Image1.ReleasePicture();
     TJPEGImage jpeg;
     jpeg.LoadFromFile(path);
     TBitmap bitmap;

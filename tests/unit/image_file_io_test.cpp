@@ -191,12 +191,21 @@ TEST(ImageFileIo, FolderTakingNoNewFileIsWrittenInPlace) {
         file.Commit(lf::ReplacingFile::Flush::No);
     }
     EXPECT_EQ(ReadBytes(path), (Bytes{'1', '2', '3', '4', '5'}));
-    // An uncommitted in-place file is not deleted.
+    // An uncommitted in-place file is not deleted. Its first byte is still
+    // the zero that stands there until the commit, so a reader knows the
+    // write did not end: the new head, then the old tail.
     {
         lf::ReplacingFile file(path);
         file.Write("ab", 2);
     }
-    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(ReadBytes(path), (Bytes{0, 'b', '3', '4', '5'}));
+    {
+        lf::ReplacingFile file(path);
+        file.Write("xy", 2);
+        file.Write("z", 1);
+        file.Commit();
+    }
+    EXPECT_EQ(ReadBytes(path), (Bytes{'x', 'y', 'z'}));
     EXPECT_EQ(ErrorOf([&] { lf::WriteWholeFile(absent, "a"); }),
               lf::Format("ファイル %s を作成できません", absent.c_str()));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
