@@ -3,8 +3,8 @@
 #include "Unit2.h"
 #include "core/cp932.h"
 #include "core/error.h"
+#include "core/flag_scope.h"
 #include "core/messages.h"
-#include "core/interval_caption.h"
 #include "core/opacity.h"
 #include "core/photo_list.h"
 #include "core/registration.h"
@@ -42,18 +42,6 @@ const char kHideOnClickHelp[] =
     "隠れた画像はタスクトレイの「L」アイコンをダブルクリックすることで再表示できます。";
 
 const char kWallpaperFile[] = "\\LFWallpaper.bmp";
-
-// Sets a flag for the length of a scope, on every path out of it.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
 
 }  // namespace
 
@@ -257,17 +245,23 @@ void TForm1::FormClose(TCloseAction&) {
 
 void TForm1::SettingsWrite() {
     if (settingsUnread_) return;
-    Settings s{Top(),         Left(),           ClientWidth(),   ClientHeight(),
-               CurrentIndex,  CurrentOpacity(), SlideInterval,   SizePolicy,
-               modeA.Checked(), N4.Checked(),   N3.Checked(),    N14.Checked(),
-               std::nullopt};
+    Settings s{};
+    s.top = Top();
+    s.left = Left();
+    s.clientWidth = ClientWidth();
+    s.clientHeight = ClientHeight();
+    s.currentIndex = CurrentIndex;
+    s.alp = CurrentOpacity();
+    s.interval = SlideInterval;
+    s.pos = SizePolicy;
+    s.modeA = modeA.Checked();
+    s.borderMark = N4.Checked();
+    s.topMostMark = N3.Checked();
+    s.hideOnClick = N14.Checked();
     s.random = Random1.Checked();
     // Before the options window exists (a close during a start-up box) its
     // keys are left as they are.
-    // Its size is stored in layout units, so it opens right at any DPI.
-    if (option)
-        s.optionWindow = {option->Top(), option->Left(), option->PixelsToLayout(option->Width()),
-                          option->PixelsToLayout(option->Height())};
+    if (option) s.optionWindow = option->Placement();
     WriteIniSafely(IniPath(), [&](IniStore& ini) {
         WriteSettings(ini, s);
         WritePass(ini);
@@ -722,13 +716,7 @@ int TForm1::CurrentOpacity() const {
 void TForm1::N15Click() {
     // Before the options window exists (during a start-up box) there is
     // nothing to show yet.
-    if (!option) return;
-    option->AlphaBar.SetPosition(CurrentOpacity());
-    option->TimerBar.SetPosition(SlideInterval);
-    option->LabelInt.SetCaption(IntervalCaption(SlideInterval));
-    option->Show();
-    if (KeepsHeight(SizePolicy)) option->Postion1.SetChecked(true);
-    else option->Postion2.SetChecked(true);
+    if (option) option->Open(CurrentOpacity(), SlideInterval, SizePolicy);
 }
 
 void TForm1::SetSlideInterval(int ms) {

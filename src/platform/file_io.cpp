@@ -122,7 +122,6 @@ bool ReadSome(FileTraits::Handle h, void* into, std::size_t n, std::size_t* got)
 FilePath::FilePath(std::string text) : text_(std::move(text)), wide_(WideOf(text_)) {}
 FilePath::FilePath(std::wstring wide) : text_(TextOf(wide)), wide_(std::move(wide)) {}
 
-bool CanOpenForRead(const std::string& path) { return ProbeRead(path) == ReadAccess::Readable; }
 
 ReadAccess ProbeRead(const std::string& path) {
     if (path.empty()) return ReadAccess::Absent;
@@ -326,7 +325,6 @@ bool ReadSome(FileTraits::Handle h, void* into, std::size_t n, std::size_t* got)
 
 FilePath::FilePath(std::string text) : text_(std::move(text)) {}
 
-bool CanOpenForRead(const std::string& path) { return ProbeRead(path) == ReadAccess::Readable; }
 
 ReadAccess ProbeRead(const std::string& path) {
     if (path.empty()) return ReadAccess::Absent;

@@ -35,10 +35,6 @@ bool ReadAt(FileTraits::Handle h, std::uint64_t offset, void* into, std::size_t 
 // The file's size; false when it cannot be told.
 bool FileSize(FileTraits::Handle h, std::uint64_t* size);
 
-// True when the path is not empty and names an existing file (not a folder)
-// that opens for reading, also while another program writes it. Never throws.
-bool CanOpenForRead(const std::string& path);
-
 // Why a file does or does not open for reading. Absent: nothing could ever
 // be read there (an empty path, no such file or folder, an invalid name, a
 // folder). Blocked: the file may be there but cannot be read now (held by

@@ -14,7 +14,9 @@ namespace {
 
 using namespace lf_test;
 
-TEST(ImageFileIo, CanOpenForRead) {
+// Readable: the path is not empty and names an existing file (not a folder)
+// that opens for reading.
+TEST(ImageFileIo, ProbeReadReadableOnlyForAFileThatOpens) {
     TempDir dir;
     WriteBytes(dir / "photo.jpg", Bytes{1, 2, 3});
     WriteBytes(dir / "empty.jpg", Bytes{});
@@ -31,7 +33,7 @@ TEST(ImageFileIo, CanOpenForRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(lf::CanOpenForRead(c.path), c.expected);
+        EXPECT_EQ(lf::ProbeRead(c.path) == lf::ReadAccess::Readable, c.expected);
     }
 }
 
