@@ -95,6 +95,7 @@ protected:
 
 private:
     void WMTrayNotify(LPARAM m);
+    void WMEndSession();
     void SettingsPhase();
     void PhotoListPhase();
     void SettingsWrite();
@@ -136,6 +137,7 @@ private:
     bool stepRunning_ = false;
     lf::PhotoSearch* search_ = nullptr;  // the folders and drops being searched now
     bool listUnread_ = false;
+    bool listKept_ = false;  // the list file holds names our list cannot: not written
     bool settingsUnread_ = false;
 
     // What the last wallpaper file was written from, and its stamp after.

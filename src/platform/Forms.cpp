@@ -35,6 +35,7 @@ void RegisterClassOnce(const char* name, WNDPROC proc, HBRUSH background) {
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = background;
     wc.hIcon = Application ? Application->Icon() : nullptr;
+    wc.hIconSm = Application ? Application->SmallIcon() : nullptr;
     wc.lpszClassName = wide.c_str();
     if (!RegisterClassExW(&wc)) Raise(Format("window class %s cannot be registered", name));
 }
@@ -148,7 +149,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 // ---- TForm ----
 
-TForm::TForm() = default;
+TForm::TForm(bool clipChildren) : clipChildren_(clipChildren) {}
 
 // The window goes before the font its controls use.
 TForm::~TForm() { hwnd_.reset(); }
@@ -351,13 +352,11 @@ void TForm::Destroy() {
 }
 
 void TForm::SaveBounds() {
-    RECT r;
-    if (hwnd_ && GetWindowRect(hwnd_.get(), &r)) {
-        left_ = r.left;
-        top_ = r.top;
-        width_ = r.right - r.left;
-        height_ = r.bottom - r.top;
-    }
+    RECT r = Bounds();
+    left_ = r.left;
+    top_ = r.top;
+    width_ = r.right - r.left;
+    height_ = r.bottom - r.top;
 }
 
 void TForm::ApplyAlpha() {
@@ -414,10 +413,21 @@ void TForm::BringToFront() {
     SetForegroundWindow(hwnd_.get());
 }
 
-int TForm::Left() { SaveBounds(); return left_; }
-int TForm::Top() { SaveBounds(); return top_; }
-int TForm::Width() { SaveBounds(); return width_; }
-int TForm::Height() { SaveBounds(); return height_; }
+RECT TForm::Bounds() const {
+    RECT r{left_, top_, left_ + width_, top_ + height_};
+    if (hwnd_) GetWindowRect(hwnd_.get(), &r);
+    return r;
+}
+
+int TForm::Width() const {
+    RECT r = Bounds();
+    return r.right - r.left;
+}
+
+int TForm::Height() const {
+    RECT r = Bounds();
+    return r.bottom - r.top;
+}
 
 int TForm::ClientWidth() {
     RECT r;
@@ -582,6 +592,10 @@ TApplication::TApplication(ErrorBox showError) : showError_(showError) {
     Application = this;
     HINSTANCE instance = GetModuleHandleA(nullptr);
     icon_ = LoadIconA(instance, "MAINICON");
+    // LoadIcon gives the big size only; the small one is drawn for itself.
+    SIZE small = SmallIconSize();
+    smallIcon_.reset(static_cast<HICON>(
+        LoadImageA(instance, "MAINICON", IMAGE_ICON, small.cx, small.cy, LR_DEFAULTCOLOR)));
     RegisterClassOnce(kAppClass, StaticWndProc, nullptr);
     RegisterClassOnce(kPopupOwnerClass, DefWindowProcW, nullptr);
     // No caption: the system would add WS_EX_WINDOWEDGE to the style we set.
@@ -592,7 +606,7 @@ TApplication::TApplication(ErrorBox showError) : showError_(showError) {
                                       WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr));
     if (icon_ && hwnd_) {
         SendMessageA(hwnd_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-        SendMessageA(hwnd_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+        SendMessageA(hwnd_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(SmallIcon()));
     }
 }
 

@@ -1,11 +1,12 @@
 // driver.exe: drives a running Lumiframe.exe the way a user would, for the end-to-end tests.
 //
-//   driver [--pid N] [--exe NAME] [--timeout SECONDS] COMMAND ARGS...
+//   driver [--pid N] [--exe NAME] [--timeout SECONDS] [--desktop NAME] COMMAND ARGS...
 //
 // The program is found by process id (--pid, else the process named NAME, default Lumiframe.exe;
 // the driver waits for it). Output is UTF-8, one fact a line; arguments are taken as Unicode.
 // Every wait polls with a deadline (--timeout, default 10 s) and ends with exit code 1 and a
-// message on stderr; usage errors exit with 2.
+// message on stderr; usage errors exit with 2. --desktop looks for windows on that desktop (the Wine
+// desktop "shell" that ./lumiframe run starts the program on) instead of its own.
 //
 // WIN names a window of the program: "0x1A2B" (a handle as printed), or a class name, optionally
 // narrowed by --title TEXT; top-level windows are searched first, then child windows.
@@ -63,6 +64,8 @@
 //   wait-tip TEXT              waits until one of them is TEXT
 //   tray-image TIP             waits for the tray icon with that tip and prints, as a PPM picture
 //                              (P3), what its place in the tray shows
+//   small-icon WIN             the window's small icon (title bar, Alt+Tab) drawn over white, as a
+//                              PPM picture (P3) of its own size
 //   dpi-changed WIN            sends WM_DPICHANGED with the window's own DPI and rectangle, as the
 //                              system does when the scale of the window's screen changes; prints
 //                              the DPI
@@ -103,6 +106,19 @@
 //                              editor or a spreadsheet holding it does; --until FLAG lets go as
 //                              soon as the file FLAG exists
 //   wallpaper                  the desktop wallpaper's path (SPI_GETDESKWALLPAPER)
+//   watch-block --until FLAG [--seconds N]
+//                              asks the program's GUI thread over and over (WM_NULL to one of its
+//                              windows, from the moment it has one) until the file FLAG exists or
+//                              the program ends (at most N s, default 120); prints "watching"
+//                              once it has a window, then max_block_ms=N: the longest wait for
+//                              an answer, which is the longest time the GUI was blocked
+//   watch-memory --until FLAG [--seconds N]
+//                              samples the program's private bytes every few milliseconds until
+//                              the file FLAG exists or the program ends; prints "watching", then
+//                              max_private_bytes=N (Wine keeps no peak of its own)
+//   repaint WIN                invalidates the window, so its thread paints it again
+//   type WIN TEXT [--enter]    puts the caret of the edit box WIN at the end of its text and types
+//                              TEXT there as keyboard characters, then Enter with --enter
 //   drop WIN PATH... [--tray ACTION]
 //                              posts WIN the WM_DROPFILES of the shell dropping those files and
 //                              folders on it (the drop's memory made inside the program); --tray
@@ -211,7 +227,7 @@ struct Args {
 bool TakesValue(const std::wstring& name) {
   for (const wchar_t* n : {L"--pid", L"--exe", L"--timeout", L"--title", L"--caption", L"--class",
                            L"--at", L"--text", L"--index", L"--seconds", L"--until", L"--list",
-                           L"--tray"})
+                           L"--tray", L"--desktop"})
     if (name == n) return true;
   return false;
 }
@@ -1008,24 +1024,8 @@ void CmdWaitTip(const Args& a) {
   }
 }
 
-void CmdTrayImage(const Args& a) {
-  std::wstring want = a.At(1, "tip"), found;
-  DWORD shell = FindProcess(L"explorer.exe");
-  if (!shell) throw Failure("no explorer.exe runs, so there is no tray");
-  WaitFor("a tray icon with the tip \"" + Utf8(want) + "\"", [&] {
-    std::wstring text = Wide(
-        lfdrv::RunProbe(shell, "ProbeTrayImages", nullptr, (DWORD)(g_timeout_s * 1000)));
-    for (size_t pos = 0; pos < text.size();) {
-      size_t end = text.find(L'\n', pos);
-      if (end == std::wstring::npos) end = text.size();
-      std::wstring line = text.substr(pos, end - pos);
-      size_t tab = line.find(L'\t');
-      if (tab != std::wstring::npos && line.compare(0, tab, want) == 0 && tab == want.size())
-        found = line.substr(tab + 1);
-      pos = end + 1;
-    }
-    return !found.empty() && found != L"0 0";
-  });
+// "W H RRGGBB..." from the probe as a PPM picture (P3).
+void PrintPicture(const std::wstring& found) {
   int w = 0, h = 0, used = 0;
   if (swscanf(found.c_str(), L"%d %d%n", &w, &h, &used) != 2) throw Failure("unreadable capture");
   Print(L"P3");
@@ -1044,6 +1044,36 @@ void CmdTrayImage(const Args& a) {
     }
     Print(row);
   }
+}
+
+void CmdTrayImage(const Args& a) {
+  std::wstring want = a.At(1, "tip"), found;
+  DWORD shell = FindProcess(L"explorer.exe");
+  if (!shell) throw Failure("no explorer.exe runs, so there is no tray");
+  WaitFor("a tray icon with the tip \"" + Utf8(want) + "\"", [&] {
+    std::wstring text = Wide(
+        lfdrv::RunProbe(shell, "ProbeTrayImages", nullptr, (DWORD)(g_timeout_s * 1000)));
+    for (size_t pos = 0; pos < text.size();) {
+      size_t end = text.find(L'\n', pos);
+      if (end == std::wstring::npos) end = text.size();
+      std::wstring line = text.substr(pos, end - pos);
+      size_t tab = line.find(L'\t');
+      if (tab != std::wstring::npos && line.compare(0, tab, want) == 0 && tab == want.size())
+        found = line.substr(tab + 1);
+      pos = end + 1;
+    }
+    return !found.empty() && found != L"0 0";
+  });
+  PrintPicture(found);
+}
+
+// The small icon the system draws in the window's title bar (WM_GETICON, else its class's), drawn
+// inside the program over white, as PrintPicture prints it.
+void CmdSmallIcon(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  std::wstring found = Wide(lfdrv::RunProbe(Pid(), "ProbeSmallIcon", h, (DWORD)(g_timeout_s * 1000)));
+  if (found.empty() || found == L"0 0") throw Failure("the window has no small icon");
+  PrintPicture(found);
 }
 
 void CmdDpiChanged(const Args& a) {
@@ -1091,6 +1121,91 @@ void CmdHold(const Args& a) {
   }
   CloseHandle(f);
   Print(L"released");
+}
+
+void CmdWatchBlock(const Args& a) {
+  std::wstring until = a.Get(L"--until");
+  double seconds = wcstod(a.Get(L"--seconds", L"120").c_str(), nullptr);
+  DWORD pid = Pid();
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  LARGE_INTEGER freq, start, now;
+  QueryPerformanceFrequency(&freq);
+  QueryPerformanceCounter(&start);
+  auto elapsed = [&] {
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart - start.QuadPart) / double(freq.QuadPart);
+  };
+  auto done = [&] {
+    if (!until.empty() && GetFileAttributesW(until.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    if (process && WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return true;
+    return elapsed() > seconds;
+  };
+  double longest = 0;
+  bool watching = false;
+  while (!done()) {
+    std::vector<HWND> windows = TopWindows(pid);
+    if (windows.empty()) {
+      Sleep(1);
+      continue;
+    }
+    if (!watching) {
+      Print(L"watching");
+      watching = true;
+    }
+    LARGE_INTEGER t0, t1;
+    QueryPerformanceCounter(&t0);
+    DWORD_PTR ignored = 0;
+    BOOL answered = SendMessageTimeoutW(windows[0], WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored);
+    QueryPerformanceCounter(&t1);
+    if (answered) {
+      double ms = double(t1.QuadPart - t0.QuadPart) * 1000.0 / double(freq.QuadPart);
+      if (ms > longest) longest = ms;
+    }
+    Sleep(2);
+  }
+  if (process) CloseHandle(process);
+  Print(L"max_block_ms=" + Num((long long)(longest + 0.5)));
+}
+
+void CmdWatchMemory(const Args& a) {
+  std::wstring until = a.Get(L"--until");
+  double seconds = wcstod(a.Get(L"--seconds", L"120").c_str(), nullptr);
+  HANDLE p = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE, Pid());
+  if (!p) throw Failure("cannot open the process");
+  using MemInfo = BOOL(WINAPI*)(HANDLE, PPROCESS_MEMORY_COUNTERS, DWORD);
+  auto info = (MemInfo)(void*)GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
+                                             "K32GetProcessMemoryInfo");
+  if (!info) throw Failure("no K32GetProcessMemoryInfo");
+  Print(L"watching");
+  SIZE_T most = 0;
+  DWORD end = GetTickCount() + (DWORD)(seconds * 1000);
+  while ((LONG)(end - GetTickCount()) > 0) {
+    if (!until.empty() && GetFileAttributesW(until.c_str()) != INVALID_FILE_ATTRIBUTES) break;
+    if (WaitForSingleObject(p, 0) == WAIT_OBJECT_0) break;
+    PROCESS_MEMORY_COUNTERS_EX pmc = {};
+    pmc.cb = sizeof pmc;
+    if (info(p, (PPROCESS_MEMORY_COUNTERS)&pmc, sizeof pmc)) {
+      SIZE_T now = pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage;
+      if (now > most) most = now;
+    }
+    Sleep(2);
+  }
+  CloseHandle(p);
+  Print(L"max_private_bytes=" + Num((long long)most));
+}
+
+void CmdRepaint(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  if (!InvalidateRect(h, nullptr, FALSE)) throw Failure("cannot invalidate the window");
+}
+
+void CmdType(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  std::wstring text = a.At(2, "text");
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(h, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF, SMTO_ABORTIFHUNG, 5000, &ignored);
+  if (a.Has(L"--enter")) text += L'\r';
+  for (wchar_t c : text) SendMessageTimeoutW(h, WM_CHAR, c, 1, SMTO_ABORTIFHUNG, 5000, &ignored);
 }
 
 void CmdWallpaper(const Args&) {
@@ -1205,6 +1320,10 @@ struct Entry {
 
 const Entry kCommands[] = {
     {L"pid", CmdPid},
+    {L"watch-block", CmdWatchBlock},
+    {L"repaint", CmdRepaint},
+    {L"watch-memory", CmdWatchMemory},
+    {L"type", CmdType},
     {L"wait-window", CmdWaitWindow},
     {L"wait-gone", CmdWaitGone},
     {L"window-info", CmdWindowInfo},
@@ -1229,6 +1348,7 @@ const Entry kCommands[] = {
     {L"tips", CmdTips},
     {L"wait-tip", CmdWaitTip},
     {L"tray-image", CmdTrayImage},
+    {L"small-icon", CmdSmallIcon},
     {L"dpi-changed", CmdDpiChanged},
     {L"mouse-click", CmdMouseClick},
     {L"record", CmdRecord},
@@ -1264,6 +1384,17 @@ int main() {
     if (args.Has(L"--pid")) g_pid = wcstoul(args.Get(L"--pid").c_str(), nullptr, 10);
     if (args.Has(L"--exe")) g_exe = args.Get(L"--exe");
     if (args.Has(L"--timeout")) g_timeout_s = wcstod(args.Get(L"--timeout").c_str(), nullptr);
+    if (args.Has(L"--desktop")) {
+      // The desktop may not be made yet when the program has only just been started.
+      HDESK desk = nullptr;
+      WaitFor("the desktop " + Utf8(args.Get(L"--desktop")), [&] {
+        desk = OpenDesktopW(args.Get(L"--desktop").c_str(), 0, FALSE, GENERIC_ALL);
+        return desk != nullptr;
+      });
+      if (!SetThreadDesktop(desk))
+        throw Failure("cannot use the desktop " + Utf8(args.Get(L"--desktop")) + ": error " +
+                      std::to_string(GetLastError()));
+    }
     const std::wstring& name = args.At(0, "command");
     for (const Entry& e : kCommands)
       if (name == e.name) {

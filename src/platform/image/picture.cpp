@@ -1,5 +1,7 @@
 #include "platform/image/picture.h"
 
+#include "core/error.h"
+
 #include "platform/image/exif.h"
 #include "platform/image/jpeg_codec.h"
 #include "platform/image/orient.h"
@@ -311,17 +313,127 @@ void FinishDecode(int code, const std::exception_ptr& error) {
     if (code != 0) RaiseDecoderError(code);
 }
 
-const unsigned char* DataOf(const std::shared_ptr<const std::vector<unsigned char>>& bytes) {
-    return bytes && !bytes->empty() ? bytes->data() : nullptr;
+[[noreturn]] void RaiseCannotOpen(const std::string& path) {
+    Raise(WithPath("ファイル %s は開けません", path));
 }
-std::size_t SizeOf(const std::shared_ptr<const std::vector<unsigned char>>& bytes) {
-    return bytes ? bytes->size() : 0;
-}
+
+// The photo's file opened again for a decode, or its bytes.
+struct PhotoSource {
+    const std::string& path;
+    const std::shared_ptr<const std::vector<unsigned char>>& bytes;
+    UniqueFile file;
+    bool failed = false;
+
+    PhotoSource(const std::string& p, const std::shared_ptr<const std::vector<unsigned char>>& b)
+        : path(p), bytes(b) {
+        if (path.empty()) return;
+        file.reset(OpenForReading(path));
+        if (!file) RaiseCannotOpen(path);
+    }
+    static std::size_t Read(void* c, unsigned char* into, std::size_t n) {
+        PhotoSource* self = static_cast<PhotoSource*>(c);
+        std::size_t got = 0;
+        if (!ReadSome(self->file.get(), into, n, &got)) {
+            self->failed = true;
+            return 0;
+        }
+        return got;
+    }
+    JpegInput Jpeg() {
+        JpegInput in;
+        if (!path.empty()) {
+            in.context = this;
+            in.read = &PhotoSource::Read;
+        } else if (bytes && !bytes->empty()) {
+            in.data = bytes->data();
+            in.size = bytes->size();
+        }
+        return in;
+    }
+    // A file that failed to read is no photo, whatever the decoder made of it.
+    void Finish(int code, const std::exception_ptr& error) {
+        if (failed) RaiseCannotOpen(path);
+        FinishDecode(code, error);
+    }
+};
+
+// A bitmap file read where its rows lie.
+class FileBytes : public BitmapBytes {
+public:
+    FileBytes(FileTraits::Handle h, const std::string& path) : h_(h), path_(path) {
+        if (!FileSize(h_, &size_)) RaiseCannotOpen(path_);
+    }
+    std::uint64_t Size() const override { return size_; }
+    const unsigned char* At(std::uint64_t offset, std::size_t n, std::size_t* have) override {
+        if (buffer_.size() < n) {
+            buffer_ = std::vector<unsigned char>();
+            buffer_.resize(n);
+        }
+        if (!ReadAt(h_, offset, buffer_.data(), n, have)) RaiseCannotOpen(path_);
+        return buffer_.data();
+    }
+
+private:
+    FileTraits::Handle h_;
+    const std::string& path_;
+    std::uint64_t size_ = 0;
+    std::vector<unsigned char> buffer_;
+};
+
+// What the format and the headers need of a file: its first bytes.
+constexpr std::size_t kHeadBytes = 128 * 1024;
 
 }  // namespace
 
 void Photo::LoadFromFile(const std::string& path) {
-    LoadFromBytes(std::make_shared<const std::vector<unsigned char>>(ReadWholeFile(path)));
+    UniqueFile file(OpenForReading(path));
+    if (!file) RaiseCannotOpen(path);
+    std::uint64_t size = 0;
+    if (!FileSize(file.get(), &size)) RaiseCannotOpen(path);
+    auto head = std::make_shared<std::vector<unsigned char>>(
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, std::max(kHeadBytes, kBitmapHeadBytes))));
+    std::size_t got = 0;
+    if (!ReadAt(file.get(), 0, head->data(), head->size(), &got)) RaiseCannotOpen(path);
+    head->resize(got);
+    file.reset();
+    // A file that fits its first bytes is kept as it is; a larger one is
+    // read again at each decode.
+    if (got == size) {
+        LoadFromBytes(std::move(head));
+        return;
+    }
+    Format format = Format::Bitmap;
+    int width = 0, height = 0;
+    bool grey = false;
+    int orientation = kOrientationUpright;
+    if ((*head)[0] == 'B' && (*head)[1] == 'M') {
+        const BitmapInfo bmp = ReadBitmapHeader(*head);
+        width = bmp.width;
+        height = bmp.height;
+        grey = bmp.grey;
+    } else {
+        format = Format::Jpeg;
+        PhotoSource source(path, nullptr);
+        JpegHeader header;
+        int code = ReadJpegHeader(source.Jpeg(), &header);
+        if (source.failed) RaiseCannotOpen(path);
+        if (code != 0) RaiseDecoderError(code);
+        width = header.width;
+        height = header.height;
+        grey = header.color == JpegColor::Gray;
+        // A damaged or missing tag shows the photo as stored. The Exif
+        // segment comes first in the file.
+        head->resize(std::min(head->size(), kHeadBytes));
+        if (int o = JpegOrientation(head->data(), head->size())) orientation = o;
+        if (OrientationSwapsSides(orientation)) std::swap(width, height);
+    }
+    path_ = path;
+    bytes_.reset();
+    format_ = format;
+    width_ = width;
+    height_ = height;
+    grayscale_ = grey;
+    orientation_ = orientation;
 }
 
 void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> bytes) {
@@ -349,6 +461,7 @@ void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> byte
             if (OrientationSwapsSides(orientation)) std::swap(width, height);
         }
     }
+    path_.clear();
     bytes_ = std::move(bytes);
     format_ = format;
     width_ = width;
@@ -359,8 +472,14 @@ void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> byte
 
 void Photo::Decode(Dib& out) const {
     try {
+        PhotoSource source(path_, bytes_);
         if (format_ == Format::Bitmap) {
-            DecodeBitmap(*bytes_, out);
+            if (path_.empty()) {
+                DecodeBitmap(*bytes_, out);
+            } else {
+                FileBytes file(source.file.get(), path_);
+                DecodeBitmap(file, out);
+            }
             return;
         }
         // A 0 x 0 photo goes to the JPEG decoder too, which rejects empty
@@ -371,8 +490,9 @@ void Photo::Decode(Dib& out) const {
         sink.orientation = orientation_;
         sink.bandRows = 64;
         JpegSink s{&sink, sink.bandRows, &DibSink::Begin, &DibSink::Rows, &DibSink::RowsDone};
-        FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), sink.error);
+        const int code = DecodeJpeg(source.Jpeg(), &s);
         out = std::move(sink.dib);
+        source.Finish(code, sink.error);
     } catch (...) {
         out = Dib();
         throw;
@@ -390,12 +510,13 @@ void Photo::SaveAsBitmap(const FilePath& path) const {
         SaveTurned(path);
         return;
     }
+    PhotoSource source(path_, bytes_);
     FileSink sink;
     sink.path = &path;
     sink.SetOrientation(orientation_);
     sink.bandRows = BandRows(width_, grayscale_ ? 1 : 3);
     JpegSink s{&sink, sink.bandRows, &FileSink::Begin, &FileSink::Rows, &FileSink::RowsDone};
-    FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), sink.error);
+    source.Finish(DecodeJpeg(source.Jpeg(), &s), sink.error);
     sink.file->Commit(ReplacingFile::Flush::No);
 }
 
@@ -403,9 +524,10 @@ void Photo::SaveAsBitmap(const FilePath& path) const {
 // upright pixels are held once, for this call only, and the file's rows
 // gathered from them band by band.
 void Photo::SaveTurned(const FilePath& path) const {
+    PhotoSource source(path_, bytes_);
     RawSink raw;
     JpegSink s{&raw, 64, &RawSink::Begin, &RawSink::Rows, &RawSink::RowsDone};
-    FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), raw.error);
+    source.Finish(DecodeJpeg(source.Jpeg(), &s), raw.error);
     if (raw.rowsDone < raw.height)
         std::memset(raw.pixels.get() + std::size_t(raw.rowsDone) * raw.stride, 0,
                     std::size_t(raw.height - raw.rowsDone) * raw.stride);
@@ -432,11 +554,12 @@ void Photo::SaveTurned(const FilePath& path) const {
 void Photo::DecodeToCover(int width, int height, Dib& out) const {
     try {
         if (format_ == Format::Bitmap) {
-            DecodeBitmap(*bytes_, out);
+            Decode(out);
             return;
         }
         const bool swap = OrientationSwapsSides(orientation_);
         const int storedW = swap ? height_ : width_, storedH = swap ? width_ : height_;
+        PhotoSource source(path_, bytes_);
         DibSink sink;
         sink.dib = std::move(out);
         sink.bandRows = 64;
@@ -444,8 +567,9 @@ void Photo::DecodeToCover(int width, int height, Dib& out) const {
         s.scaleEighths = JpegScaleToCover(storedW, storedH, swap ? height : width,
                                           swap ? width : height);
         s.fullGrey = true;
-        FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), sink.error);
+        const int code = DecodeJpeg(source.Jpeg(), &s);
         out = std::move(sink.dib);
+        source.Finish(code, sink.error);
     } catch (...) {
         out = Dib();
         throw;
@@ -477,6 +601,7 @@ void Photo::SaveAsBitmap(const FilePath& path, int width, int height) const {
     } else {
         const bool swap = OrientationSwapsSides(orientation_);
         const int storedW = swap ? height_ : width_, storedH = swap ? width_ : height_;
+        PhotoSource source(path_, bytes_);
         ReduceSink sink;
         sink.orientation = orientation_;
         sink.width = width;
@@ -487,7 +612,7 @@ void Photo::SaveAsBitmap(const FilePath& path, int width, int height) const {
         s.scaleEighths = JpegScaleToCover(storedW, storedH, swap ? height : width,
                                           swap ? width : height);
         s.fullGrey = true;
-        FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), sink.error);
+        source.Finish(DecodeJpeg(source.Jpeg(), &s), sink.error);
         if (sink.reducer) sink.reducer->Finish();
     }
     WriteBitmapFile(out, path);

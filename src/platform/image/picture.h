@@ -9,16 +9,18 @@
 
 namespace lf {
 
-// A loaded photo file: its bytes (shared by copies), format and size. The
-// pixels are decoded on demand with fixed settings.
+// A loaded photo: its file (or bytes, shared by copies), format and size.
+// The pixels are decoded on demand with fixed settings, reading the file in
+// pieces, so memory holds the picture and not the file.
 class Photo {
 public:
     enum class Format { None, Jpeg, Bitmap };
 
-    // Reads the file (denying writers meanwhile) and parses the header. The
-    // decoder is chosen by the first bytes: "BM" is a Windows bitmap,
-    // anything else JPEG. A 0-byte file loads as 0 x 0. Errors: "ファイル %s
-    // は開けません", "JPEG エラー #%d". A failed load leaves the photo as it was.
+    // Reads the file's headers (denying writers meanwhile). The decoder is
+    // chosen by the first bytes: "BM" is a Windows bitmap, anything else
+    // JPEG. A 0-byte file loads as 0 x 0. Decode and SaveAsBitmap open the
+    // file again and read it in pieces. Errors: "ファイル %s は開けません",
+    // "JPEG エラー #%d". A failed load leaves the photo as it was.
     void LoadFromFile(const std::string& path);
     // The same from bytes already read.
     void LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> bytes);
@@ -67,6 +69,7 @@ public:
 private:
     void SaveTurned(const FilePath& path) const;
 
+    std::string path_;  // read from there when not empty, else from bytes_
     std::shared_ptr<const std::vector<unsigned char>> bytes_;
     Format format_ = Format::None;
     int width_ = 0;
