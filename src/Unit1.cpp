@@ -19,6 +19,7 @@
 #include "platform/LayoutLoader.h"
 #include "platform/ListFile.h"
 #include "platform/RunKey.h"
+#include "platform/Screen.h"
 #include "platform/SearchProgress.h"
 #include "platform/Wallpaper.h"
 #include "platform/file_io.h"
@@ -133,7 +134,7 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DROPFILES:
         RegisterPaths(TakeDroppedPaths(wp));
         return 0;
-    case WM_DPICHANGED:
+    case kWmDpiChanged:
         TrayIconData.ReloadIcon();
         break;  // and on: the window's own handling
     case WM_ENDSESSION:
