@@ -14,6 +14,7 @@
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/LayoutLoader.h"
+#include "platform/PhotoFormats.h"
 #include "platform/file_io.h"
 
 using namespace lf;
@@ -283,6 +284,7 @@ void TForm1::N11Click() {
 
 void TForm1::N7Click() {
     Timer1.SetInterval(0);
+    OpenDialog1.SetFirstFilter(AllPhotosFilterEntry());
     if (OpenDialog1.Execute()) {
         std::string text = Photo.Text();
         int first = LineCount(text);

@@ -94,7 +94,10 @@ void TImage::Paint() {
     if (photo_ && !failed_ && photo_->Width() > 0 && photo_->Height() > 0) {
         if (!decoded_) {
             try {
-                photo_->Decode(full_);
+                // Transparent pixels show the background the window paints.
+                const COLORREF back = GetSysColor(COLOR_BTNFACE);
+                photo_->Decode(full_, std::uint32_t(GetRValue(back)) << 16 |
+                                          std::uint32_t(GetGValue(back)) << 8 | GetBValue(back));
                 decoded_ = true;
             } catch (...) {
                 failed_ = true;

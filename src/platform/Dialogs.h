@@ -37,10 +37,13 @@ public:
     // box and gives false.
     bool Execute();
     const std::vector<std::string>& Files() const { return files_; }
+    // An entry ("name|patterns") shown before the layout's Filter, and chosen.
+    void SetFirstFilter(const std::string& entry) { firstFilter_ = entry; }
 
 private:
     std::string title_;
     std::string filter_;
+    std::string firstFilter_;
     bool multiSelect_ = false;
     bool hideReadOnly_ = false;
     bool sizing_ = false;

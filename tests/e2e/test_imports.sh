@@ -2,7 +2,7 @@
 # Lumiframe.exe is one static file: it imports only DLLs every Windows has.
 set -euo pipefail
 exe=${LUMIFRAME_WIN_BUILD:?}/Lumiframe.exe
-allowed='^(kernel32|user32|gdi32|shell32|comctl32|comdlg32|advapi32|msvcrt)\.dll$'
+allowed='^(kernel32|user32|gdi32|shell32|comctl32|comdlg32|advapi32|ole32|msvcrt)\.dll$'
 imports=$(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
 [ -n "$imports" ] || { echo "FAIL: no import table read"; exit 1; }
 bad=$(grep -Ev "$allowed" <<<"$imports" || true)

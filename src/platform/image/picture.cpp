@@ -1,6 +1,9 @@
 #include "platform/image/picture.h"
 
+#include "core/error.h"
+#include "core/text.h"
 #include "platform/image/exif.h"
+#include "platform/image/frame_decoder.h"
 #include "platform/image/jpeg_codec.h"
 #include "platform/image/orient.h"
 
@@ -154,13 +157,30 @@ std::size_t SizeOf(const std::shared_ptr<const std::vector<unsigned char>>& byte
     return bytes ? bytes->size() : 0;
 }
 
+[[noreturn]] void RaiseUnreadable(const std::string& name, std::uint32_t code) {
+    Raise(WithPath("ファイル %s は画像として読めません", name) + Text(Format(" (0x%08X)", code)));
+}
+
+// Opens the system decoder's frame of a photo, or raises.
+std::unique_ptr<FrameDecoder> OpenFrameOrRaise(const PhotoBytes& bytes, const std::string& name) {
+    std::uint32_t code = 0;
+    std::unique_ptr<FrameDecoder> frame = CurrentFrameOpener()(bytes, &code);
+    if (!frame) RaiseUnreadable(name, code ? code : 1);
+    return frame;
+}
+
+bool IsJpeg(const std::vector<unsigned char>& bytes) {
+    return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+}
+
 }  // namespace
 
 void Photo::LoadFromFile(const std::string& path) {
-    LoadFromBytes(std::make_shared<const std::vector<unsigned char>>(ReadWholeFile(path)));
+    LoadFromBytes(std::make_shared<const std::vector<unsigned char>>(ReadWholeFile(path)), path);
 }
 
-void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> bytes) {
+void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> bytes,
+                          const std::string& name) {
     Format format = Format::None;
     int width = 0, height = 0;
     bool grey = false;
@@ -172,6 +192,17 @@ void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> byte
             width = bmp.width;
             height = bmp.height;
             grey = bmp.grey;
+        } else if (!IsJpeg(*bytes) && CurrentFrameOpener()) {
+            // Opened for the header only: the decode opens it again, so that
+            // nothing of the decoder's stays while the photo is shown.
+            const FrameInfo info = OpenFrameOrRaise(bytes, name)->Info();
+            CheckFrameSize(info);
+            format = Format::System;
+            width = info.width;
+            height = info.height;
+            grey = info.grey;
+            if (info.orientation >= 1 && info.orientation <= 8) orientation = info.orientation;
+            if (OrientationSwapsSides(orientation)) std::swap(width, height);
         } else {
             JpegHeader header;
             int code = ReadJpegHeader(bytes->data(), bytes->size(), &header);
@@ -191,12 +222,18 @@ void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> byte
     height_ = height;
     grayscale_ = grey;
     orientation_ = orientation;
+    name_ = name;
 }
 
-void Photo::Decode(Dib& out) const {
+void Photo::Decode(Dib& out, std::uint32_t background) const {
     try {
         if (format_ == Format::Bitmap) {
             DecodeBitmap(*bytes_, out);
+            return;
+        }
+        if (format_ == Format::System) {
+            if (std::uint32_t code = DecodeFrame(*OpenFrameOrRaise(bytes_, name_), background, out))
+                RaiseUnreadable(name_, code);
             return;
         }
         // A 0 x 0 photo goes to the JPEG decoder too, which rejects empty
@@ -218,7 +255,7 @@ void Photo::Decode(Dib& out) const {
 void Photo::SaveAsBitmap(const FilePath& path) const {
     // A turned photo's rows reach the file in another order than they
     // decode: hold the pixels once, for this call only.
-    if (format_ == Format::Bitmap || orientation_ != kOrientationUpright) {
+    if (format_ != Format::Jpeg || orientation_ != kOrientationUpright) {
         Dib dib;
         Decode(dib);
         WriteBitmapFile(dib, path);

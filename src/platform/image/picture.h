@@ -1,5 +1,6 @@
 #pragma once
 // Photos: a JPEG or bitmap file loaded, decoded, and saved as a bitmap file.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,15 +14,20 @@ namespace lf {
 // pixels are decoded on demand with fixed settings.
 class Photo {
 public:
-    enum class Format { None, Jpeg, Bitmap };
+    // System: the system's decoder (see frame_decoder.h).
+    enum class Format { None, Jpeg, Bitmap, System };
 
     // Reads the file (denying writers meanwhile) and parses the header. The
-    // decoder is chosen by the first bytes: "BM" is a Windows bitmap,
-    // anything else JPEG. A 0-byte file loads as 0 x 0. Errors: "ファイル %s
-    // は開けません", "JPEG エラー #%d". A failed load leaves the photo as it was.
+    // decoder is chosen by the first bytes, never by the name: "BM" is a
+    // Windows bitmap, FF D8 JPEG, anything else goes to the system's decoder
+    // where one is registered, else to JPEG's. A 0-byte file loads as 0 x 0.
+    // Errors: "ファイル %s は開けません", "JPEG エラー #%d", "ファイル %s は
+    // 画像として読めません (0x%08X)" with the system decoder's code. A failed
+    // load leaves the photo as it was.
     void LoadFromFile(const std::string& path);
-    // The same from bytes already read.
-    void LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> bytes);
+    // The same from bytes already read; name is the file the messages name.
+    void LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> bytes,
+                       const std::string& name = std::string());
 
     // The size as shown: a JPEG's Exif orientation 5 to 8 swaps the sides.
     int Width() const { return width_; }
@@ -39,13 +45,15 @@ public:
     // pixels, turned or not, and decoder memory, and for too many scans); a
     // failed decode leaves out empty. out's old pixels are freed before new
     // ones are allocated, unless their buffer suits.
-    void Decode(Dib& out) const;
+    // Transparent pixels (system decoders only) are laid over background
+    // (0x00RRGGBB); a decoder code raises the "画像として読めません" error.
+    void Decode(Dib& out, std::uint32_t background = 0) const;
 
     // Writes the decoded photo as an uncompressed bitmap file, as
     // WriteWholeFile writes (replaced only once complete where the folder
     // allows it). Upright JPEG rows stream from the
     // decoder to the file without holding the whole image; a turned photo
-    // is decoded whole first.
+    // is decoded whole first, and so is a system decoder's photo, over black.
     void SaveAsBitmap(const FilePath& path) const;
 
 private:
@@ -55,6 +63,7 @@ private:
     int height_ = 0;
     bool grayscale_ = false;
     int orientation_ = 1;
+    std::string name_;
 };
 
 }  // namespace lf
