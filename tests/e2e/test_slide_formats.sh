@@ -15,6 +15,7 @@ convert -size 20x30 xc:'rgba(255,0,0,1)' -size 20x30 xc:'rgba(0,0,255,0.5)' +app
   convert -size 16x16 gradient:white-black -colorspace Gray -depth 8 -define png:color-type=0 \
     "$LF_APP/grey.png" &&
   convert -size 12x8 xc:'rgb(200,100,50)' "PNG24:$LF_APP/png.jpg" &&
+  convert -size 24x8 xc:red -size 24x8 xc:blue -append -orient RightTop "$LF_APP/turned.tif" &&
   convert -size 300x300 -seed 7 plasma:fractal "PNG24:$LF_DIR/whole.png" &&
   convert -size 20x30 xc:'rgba(0,0,0,0)' -size 20x30 xc:'rgb(255,255,255)' +append \
     "PNG32:$LF_APP/face.png" || lf_fail "cannot make the photos"
@@ -24,7 +25,7 @@ head -c "$(($(stat -c %s "$LF_DIR/whole.png") / 2))" "$LF_DIR/whole.png" >"$LF_A
 # A HEIC file's start: its ftyp box (brand heic) and an empty meta box.
 printf '\0\0\0\x18ftypheic\0\0\0\0mif1heic\0\0\0\x08meta' >"$LF_APP/x.heic"
 lf_csv 'C:\app\alpha.png' 'C:\app\pal.gif' 'C:\app\deep.tif' 'C:\app\grey.png' 'C:\app\png.jpg' \
-  'C:\app\cut.png' 'C:\app\x.heic' 'C:\app\face.png'
+  'C:\app\turned.tif' 'C:\app\cut.png' 'C:\app\x.heic' 'C:\app\face.png'
 lf_ini <<'EOF'
 [option]
 int=600000
@@ -83,6 +84,12 @@ near "$(pixel "$wallpaper" 4 15)" "$(pixel "$LF_APP/grey.png" 4 15)" "the grey P
 lf_next 'C:\app\png.jpg'
 lf_expect_eq "$(header)" "12 8 24" "size and depth of the PNG named .jpg"
 near "$(pixel "$wallpaper" 6 4)" 200,100,50 "a pixel of the PNG named .jpg"
+
+# Stored 24x16, red above blue, with the TIFF orientation "turned a quarter clockwise".
+lf_next 'C:\app\turned.tif'
+lf_expect_eq "$(header)" "16 24 24" "size and depth of the turned TIFF's wallpaper"
+near "$(pixel "$wallpaper" 0 12)" 0,0,255 "the turned TIFF's left column"
+near "$(pixel "$wallpaper" 15 12)" 255,0,0 "the turned TIFF's right column"
 good=$(md5sum <"$wallpaper")
 
 for name in cut.png x.heic; do
