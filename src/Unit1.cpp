@@ -68,7 +68,8 @@ const FieldRow<TForm1> kFields[] = {
     {"ListView", Field<&TForm1::ListView>},   {"N14", Field<&TForm1::N14>},
     {"N15", Field<&TForm1::N15>},             {"winoption", Field<&TForm1::winoption>},
     {"N8", Field<&TForm1::N8>},               {"modeA", Field<&TForm1::modeA>},
-    {"modeB", Field<&TForm1::modeB>},
+    {"modeB", Field<&TForm1::modeB>},         {"Prev1", Field<&TForm1::Prev1>},
+    {"Pause1", Field<&TForm1::Pause1>},       {"Random1", Field<&TForm1::Random1>},
 };
 
 const HandlerRow<TForm1> kHandlers[] = {
@@ -80,6 +81,8 @@ const HandlerRow<TForm1> kHandlers[] = {
     {"ListViewClick", &TForm1::ListViewClick}, {"N14Click", &TForm1::N14Click},
     {"N15Click", &TForm1::N15Click},           {"modeAClick", &TForm1::modeAClick},
     {"modeBClick", &TForm1::modeBClick},       {"Exit1Click", &TForm1::Exit1Click},
+    {"Prev1Click", &TForm1::Prev1Click},       {"Pause1Click", &TForm1::Pause1Click},
+    {"Random1Click", &TForm1::Random1Click},
 };
 
 const HandlerRow<TForm1, TCloseAction&> kCloseHandlers[] = {
@@ -141,6 +144,11 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         NotifyTray(TrayAdd, TrayIconData);
         return 0;
     }
+    if (msg == WM_KEYDOWN && OnKey(wp)) return 0;
+    if (msg == WM_MOUSEWHEEL) {
+        OnWheel(GET_WHEEL_DELTA_WPARAM(wp));
+        return 0;
+    }
     if (msg == WM_DPICHANGED) ReloadTrayIcon();  // and on: the window's own handling
     if (msg == WM_ENDSESSION && wp) {
         // Windows is ending the session: keep what was registered since the
@@ -160,7 +168,11 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void TForm1::WMTrayNotify(LPARAM m) {
-    if (m == WM_LBUTTONDBLCLK && modeA.Checked()) SetVisible(true);
+    if (m == WM_LBUTTONDBLCLK && modeA.Checked()) {
+        // Shown but maybe covered: to the front, as a user asking for it expects.
+        if (Visible()) BringToFront();
+        else SetVisible(true);
+    }
     if (m == WM_RBUTTONDOWN && PopupMenu && PopupMenu->AutoPopup()) {
         POINT pt{};
         GetCursorPos(&pt);
@@ -186,6 +198,7 @@ void TForm1::RefreshTip() {
 void TForm1::FormCreate() {
     SettingsPhase();
     PhotoListPhase();
+    ReadPass();
     Timer1.SetInterval(100);
 }
 
@@ -211,6 +224,8 @@ void TForm1::SettingsPhase() {
     N4.SetChecked(s.borderMark);
     N3.SetChecked(s.topMostMark);
     N14.SetChecked(s.hideOnClick);
+    Random1.SetChecked(s.random);
+    order_.SetRandom(s.random);
     N4Click();
     N3Click();
     // The frame keeps the outer size, which took the stored client size
@@ -248,6 +263,7 @@ void TForm1::SettingsWrite() {
                CurrentIndex,  CurrentOpacity(), SlideInterval,   SizePolicy,
                modeA.Checked(), N4.Checked(),   N3.Checked(),    N14.Checked(),
                std::nullopt};
+    s.random = Random1.Checked();
     // Before the options window exists (a close during a start-up box) its
     // keys are left as they are.
     // Its size is stored in layout units, so it opens right at any DPI.
@@ -255,6 +271,32 @@ void TForm1::SettingsWrite() {
         s.optionWindow = {option->Top(), option->Left(), option->PixelsToLayout(option->Width()),
                           option->PixelsToLayout(option->Height())};
     WriteSettings(ini, s);
+    WritePass(ini);
+}
+
+// The random pass under way, so that a restart with the same list goes on
+// with it; a list changed while the program was not running starts anew.
+namespace {
+const char kPassSection[] = "randomPass";
+}
+
+void TForm1::WritePass(IniStore& ini) {
+    SlideOrder::Pass pass = order_.SavedPass();
+    if (pass.count == 0 && ini.ReadString(kPassSection, "count", "").empty()) return;
+    WriteInteger(ini, kPassSection, "count", pass.count);
+    ini.WriteString(kPassSection, "list", pass.count ? ListFingerprint(Photo.Text()) : "");
+    ini.WriteString(kPassSection, "unshown", EncodeEntrySet(pass.unshown));
+}
+
+void TForm1::ReadPass() {
+    if (!Random1.Checked()) return;
+    TIniFile ini(IniPath());
+    int count = LineCount(Photo.Text());
+    if (ReadInteger(ini, kPassSection, "count", 0) != count ||
+        ini.ReadString(kPassSection, "list", "") != ListFingerprint(Photo.Text()))
+        return;
+    order_.RestorePass({count, DecodeEntrySet(ini.ReadLongString(kPassSection, "unshown"), count)},
+                       count);
 }
 
 void TForm1::ListWrite() {
@@ -282,23 +324,37 @@ void TForm1::N11Click() {
 
 // ---- Photo list commands ----
 
+// Edits typed in the list view move, remove and add entries: the order's
+// history and pass follow them. While the view is open the last text seen
+// is kept to compare with.
+void TForm1::TakeListEdits() {
+    if (!listBeforeEdits_) return;
+    const std::string& now = Photo.Text();
+    if (now != *listBeforeEdits_) order_.Remap(MatchEntries(*listBeforeEdits_, now), LineCount(now));
+    if (Photo.Visible()) *listBeforeEdits_ = now;
+    else listBeforeEdits_.reset();
+}
+
 void TForm1::N7Click() {
     Timer1.SetInterval(0);
     OpenDialog1.SetFirstFilter(AllPhotosFilterEntry());
     if (OpenDialog1.Execute()) {
+        TakeListEdits();
         std::string text = Photo.Text();
         int first = LineCount(text);
         for (const std::string& file : OpenDialog1.Files()) text += file + "\r\n";
         Photo.SetText(text);
         order_.Added(first, LineCount(text));
+        if (listBeforeEdits_) listBeforeEdits_ = text;
     }
-    Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+    Rearm();
 }
 
 // Removes the entry a box asked about, even if the list changed while the box
 // was open: at its old place if it is still there, else where it moved to.
 void TForm1::RemoveNamedEntry(int index, const std::string& entry, bool wasInList) {
     if (!wasInList) return;
+    TakeListEdits();
     std::string text = Photo.Text();
     if (LineAt(text, index) != entry) {
         int n = LineCount(text);
@@ -310,11 +366,13 @@ void TForm1::RemoveNamedEntry(int index, const std::string& entry, bool wasInLis
     DeleteLine(text, index);
     Photo.SetText(text);
     order_.Removed(index);
+    if (listBeforeEdits_) listBeforeEdits_ = text;
 }
 
 void TForm1::Delete1Click() {
     ListView.SetChecked(false);
     Photo.SetVisible(false);
+    TakeListEdits();
     Timer1.SetInterval(0);
     int index = CurrentIndex;
     std::string text = Photo.Text();
@@ -325,7 +383,7 @@ void TForm1::Delete1Click() {
         RemoveNamedEntry(index, entry, inList);
         CurrentIndex = 0;
     }
-    Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+    Rearm();
 }
 
 void TForm1::ListViewClick() {
@@ -336,7 +394,9 @@ void TForm1::ListViewClick() {
     if (Photo.Visible()) {
         ListView.SetChecked(false);
         Photo.SetVisible(false);
+        TakeListEdits();
     } else {
+        listBeforeEdits_ = Photo.Text();
         ListView.SetChecked(true);
         Photo.SetVisible(true);
         Photo.SetWidth(ClientWidth());
@@ -357,7 +417,8 @@ TForm1::StepEnd TForm1::RunStep(StepDirection direction) {
     FlagScope running(stepRunning_);
     try {
         Timer1.SetInterval(0);
-        if (modeB.Checked()) modeBClick();
+        if (modeB.Checked()) EnterWallpaperMode();
+        TakeListEdits();
         if (int n = LineCount(Photo.Text()); n > 0) {
             CurrentIndex = direction == StepDirection::Forward ? order_.Next(CurrentIndex, n)
                                                                : order_.Previous(CurrentIndex, n);
@@ -370,7 +431,7 @@ TForm1::StepEnd TForm1::RunStep(StepDirection direction) {
             }
         }
         RefreshTip();
-        Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+        Rearm();
         return StepEnd::Done;
     } catch (const std::exception& e) {
         // Shown here, not by the dispatch, so that the hold stands while the
@@ -418,13 +479,34 @@ void TForm1::ApplyAsWallpaper(const std::string& path) {
     SetDesktopWallpaper(file);
 }
 
-void TForm1::N10Click() {
+void TForm1::N10Click() { StepNow(StepDirection::Forward); }
+void TForm1::Prev1Click() { StepNow(StepDirection::Back); }
+
+// "次を表示" and "前を表示": the step at once, the slideshow going on from there.
+void TForm1::StepNow(StepDirection direction) {
     Timer1.SetInterval(0);
     ListView.SetChecked(false);
     Photo.SetVisible(false);
+    TakeListEdits();
     // A failed step ends the command too, and leaves the slideshow stopped.
-    if (RunStep(StepDirection::Forward) == StepEnd::Failed) return;
-    Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+    if (RunStep(direction) == StepEnd::Failed) return;
+    Rearm();
+}
+
+// The timer counts a full interval from now, unless the slideshow is paused.
+void TForm1::Rearm() {
+    if (!Pause1.Checked()) Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+}
+
+void TForm1::Pause1Click() {
+    Pause1.SetChecked(!Pause1.Checked());
+    Timer1.SetInterval(0);
+    Rearm();
+}
+
+void TForm1::Random1Click() {
+    Random1.SetChecked(!Random1.Checked());
+    order_.SetRandom(Random1.Checked());
 }
 
 void TForm1::modeAClick() {
@@ -437,6 +519,12 @@ void TForm1::modeAClick() {
 }
 
 void TForm1::modeBClick() {
+    EnterWallpaperMode();
+    // The first wallpaper comes now, not at the next tick.
+    RunStep(StepDirection::Forward);
+}
+
+void TForm1::EnterWallpaperMode() {
     if (Photo.Visible()) ListViewClick();
     modeA.SetChecked(false);
     modeB.SetChecked(true);
@@ -486,6 +574,53 @@ void TForm1::N14Click() {
     if (Photo.Visible()) ListViewClick();
 }
 
+// The photo window's keys; the list view keeps them for editing.
+bool TForm1::OnKey(WPARAM key) {
+    if (Photo.Visible()) return false;
+    switch (key) {
+    case VK_RIGHT:
+    case VK_NEXT:
+        N10Click();
+        return true;
+    case VK_LEFT:
+    case VK_PRIOR:
+        Prev1Click();
+        return true;
+    case VK_SPACE:
+        Pause1Click();
+        return true;
+    case VK_RETURN:
+        OpenShownPhoto();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A notch a step, down for the next; notches that came in while that photo
+// loaded make one more step at most, so a fast spin queues no decodes.
+void TForm1::OnWheel(int delta) {
+    if (Photo.Visible()) return;  // the list view scrolls
+    wheel_ += delta;
+    int notches = wheel_ / WHEEL_DELTA;
+    wheel_ %= WHEEL_DELTA;
+    if (notches == 0) return;
+    StepNow(notches < 0 ? StepDirection::Forward : StepDirection::Back);
+    int more = TakePendingWheel();
+    wheel_ = 0;
+    if (more / WHEEL_DELTA != 0) StepNow(more < 0 ? StepDirection::Forward : StepDirection::Back);
+}
+
+// In the program Windows opens such a file with. Only a photo's name: the
+// list is a text file anyone may edit, and "open" on a program runs it.
+void TForm1::OpenShownPhoto() {
+    std::string path = LineAt(Photo.Text(), CurrentIndex);
+    static const char* const kOpenable[] = {".jpg", ".jpeg", ".bmp"};
+    std::string ext = FileExtLower(path);
+    for (const char* photo : kOpenable)
+        if (ext == photo) ShellOpen(Handle(), path);
+}
+
 void TForm1::Image1Click() {
     if (N14.Checked()) SetVisible(false);
 }
@@ -515,8 +650,8 @@ void TForm1::N15Click() {
 }
 
 void TForm1::SetSlideInterval(int ms) {
-    Timer1.SetInterval(static_cast<unsigned>(ms));
     SlideInterval = ms;
+    Rearm();
 }
 
 void TForm1::SetSizePolicy(const std::string& policy) { SizePolicy = policy; }

@@ -1,7 +1,9 @@
 #pragma once
 // The photo window: the slideshow, the tray icon and every menu command.
+#include <optional>
 #include <string>
 
+#include "core/settings.h"
 #include "core/slide_order.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -35,6 +37,9 @@ public:
     lf::TMenuItem N8;           // "モード選択": the submenu of modeA, modeB
     lf::TMenuItem modeA;        // "ウィンドウ": window mode
     lf::TMenuItem modeB;        // "壁紙チェンジャー": wallpaper mode
+    lf::TMenuItem Prev1;        // "前を表示": back through the photos shown
+    lf::TMenuItem Pause1;       // "一時停止": no tick runs a step while checked
+    lf::TMenuItem Random1;      // "ランダムに表示": random passes instead of list order
 
     // Handlers.
     void Timer1Timer();
@@ -54,6 +59,9 @@ public:
     void modeAClick();
     void modeBClick();
     void Exit1Click();
+    void Prev1Click();
+    void Pause1Click();
+    void Random1Click();
 
     // The opacity rule and the current opacity value, on the 255 scale.
     void ApplyOpacity(int value);
@@ -93,6 +101,15 @@ private:
     enum class StepEnd { Done, Refused, Failed };
     enum class StepDirection { Forward, Back };
     StepEnd RunStep(StepDirection direction);
+    void StepNow(StepDirection direction);
+    void Rearm();
+    void EnterWallpaperMode();
+    bool OnKey(WPARAM key);
+    void OnWheel(int delta);
+    void OpenShownPhoto();
+    void TakeListEdits();
+    void ReadPass();
+    void WritePass(lf::IniStore& ini);
     bool OfferRemovalIfMissing(const std::string& path);
     void ShowInWindow(const std::string& path);
     void ApplyAsWallpaper(const std::string& path);
@@ -106,6 +123,8 @@ private:
 
     lf::UniqueIcon trayIcon_;  // the tray's own size of MAINICON
     lf::SlideOrder order_{lf::RandomSeed()};
+    int wheel_ = 0;  // wheel movement short of a notch
+    std::optional<std::string> listBeforeEdits_;  // while the list view is open
     bool stepRunning_ = false;
     bool listUnread_ = false;
     bool settingsUnread_ = false;

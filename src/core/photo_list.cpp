@@ -1,5 +1,8 @@
 #include "core/photo_list.h"
 
+#include <deque>
+#include <unordered_map>
+
 #include "core/cp932.h"
 
 namespace lf {
@@ -27,6 +30,18 @@ bool FindPiece(const std::string& text, int index, Piece& out) {
             return true;
         }
         if (!hasBreak) return false;
+        begin = brk + 2;
+    }
+}
+
+// Each entry in order, in one walk over the text.
+template <class Fn>
+void ForEachEntry(const std::string& text, Fn fn) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t brk = text.find("\r\n", begin);
+        if (brk == std::string::npos) brk = text.size();
+        fn(text.substr(begin, brk - begin));
         begin = brk + 2;
     }
 }
@@ -91,6 +106,23 @@ std::string SelectedPath(const std::string& folder, const std::string& name) {
     if (isFull) return name;
     if (EndsWithChar(folder, '\\')) return folder + name;
     return folder + '\\' + name;
+}
+
+std::vector<int> MatchEntries(const std::string& oldText, const std::string& newText) {
+    std::unordered_map<std::string, std::deque<int>> places;
+    int n = 0;
+    ForEachEntry(newText, [&](std::string entry) { places[std::move(entry)].push_back(n++); });
+    std::vector<int> map;
+    ForEachEntry(oldText, [&](const std::string& entry) {
+        auto it = places.find(entry);
+        if (it == places.end() || it->second.empty()) {
+            map.push_back(-1);
+        } else {
+            map.push_back(it->second.front());
+            it->second.pop_front();
+        }
+    });
+    return map;
 }
 
 }  // namespace lf

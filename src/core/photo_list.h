@@ -2,6 +2,7 @@
 // The photo list is the text of the hidden memo: one path per line, lines
 // separated by CR LF. These functions are the list model the memo's Lines give.
 #include <string>
+#include <vector>
 
 namespace lf {
 
@@ -26,6 +27,10 @@ std::string NormaliseLineBreaks(const std::string& fileBytes);
 // file's text as loading makes it, a CR LF after it unless it ends with one
 // (an empty file adds nothing), then the list as it is now.
 std::string JoinUnreadList(const std::string& fileBytes, const std::string& list);
+
+// Where each entry of an old list went in a new one: its index there, or -1
+// when it is gone. Equal entries pair up in their order.
+std::vector<int> MatchEntries(const std::string& oldText, const std::string& newText);
 
 // Full path of one name returned by the register dialog for its folder.
 std::string SelectedPath(const std::string& folder, const std::string& name);

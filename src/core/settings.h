@@ -62,6 +62,7 @@ struct Settings {
     // Read by the options window's own form; empty while that window does
     // not exist yet, and then its keys are not written.
     std::optional<OptionWindowPlacement> optionWindow;
+    bool random = false;  // "ランダムに表示"; absent reads as off
 };
 
 struct SettingKey;
@@ -173,6 +174,7 @@ inline constexpr SettingKey kSettingKeys[] = {
      binding::OptionWin<&OptionWindowPlacement::width>()},
     {"optionWin", "H", 220, nullptr, SettingForm::Options, 4,
      binding::OptionWin<&OptionWindowPlacement::height>()},
+    {"option", "rnd", 0, "", SettingForm::Main, 16, binding::Switch<&Settings::random>()},
 };
 
 inline constexpr std::size_t kSettingCount = std::size(kSettingKeys);
@@ -200,7 +202,7 @@ constexpr std::array<std::size_t, kSettingCount> WriteOrderOf() {
 }  // namespace binding
 
 // The order of the settings write, as indices into kSettingKeys: "H", "W",
-// "T", "L" of both windows, then the options. A file written from scratch
+// "T", "L" of both windows, then the options, "rnd" last. A file written from scratch
 // lists its sections and keys in this order.
 inline constexpr std::array<std::size_t, kSettingCount> kWriteOrder = binding::WriteOrderOf();
 

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "core/error.h"
@@ -134,6 +135,28 @@ void TImage::Paint() {
     if (below.top < below.bottom) FillRect(paint.dc(), &below, face);
 }
 
+POINT TImage::ScreenPoint(HWND hwnd, LPARAM lp) {
+    POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+    ClientToScreen(hwnd, &pt);
+    return pt;
+}
+
+// Past the system's drag distance a press moves the window it belongs to,
+// framed or not: without a frame there is no other way to move it. Short of
+// it, the press stays a click.
+void TImage::DragTo(POINT at) {
+    HWND top = GetAncestor(hwnd_, GA_ROOT);
+    if (!dragging_) {
+        if (std::abs(at.x - pressAt_.x) <= GetSystemMetrics(SM_CXDRAG) &&
+            std::abs(at.y - pressAt_.y) <= GetSystemMetrics(SM_CYDRAG))
+            return;
+        dragging_ = true;
+        GetWindowRect(top, &dragFrom_);
+    }
+    SetWindowPos(top, nullptr, dragFrom_.left + at.x - pressAt_.x, dragFrom_.top + at.y - pressAt_.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK TImage::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = reinterpret_cast<TImage*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (!self || self->hwnd_ != hwnd) return DefWindowProcW(hwnd, msg, wp, lp);
@@ -150,11 +173,19 @@ LRESULT CALLBACK TImage::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             self->pressed_ = true;
+            self->dragging_ = false;
+            self->pressAt_ = ScreenPoint(hwnd, lp);
             SetCapture(hwnd);
             return 0;
+        case WM_MOUSEMOVE:
+            if (self->pressed_) self->DragTo(ScreenPoint(hwnd, lp));
+            return 0;
+        case WM_CAPTURECHANGED:
+            self->pressed_ = self->dragging_ = false;
+            return 0;
         case WM_LBUTTONUP: {
-            bool was = self->pressed_;
-            self->pressed_ = false;
+            bool was = self->pressed_ && !self->dragging_;
+            self->pressed_ = self->dragging_ = false;
             if (GetCapture() == hwnd) ReleaseCapture();
             POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
             RECT r;
@@ -162,6 +193,9 @@ LRESULT CALLBACK TImage::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
             if (was && PtInRect(&r, pt) && self->OnClick) self->OnClick();
             return 0;
         }
+        case WM_KEYDOWN:
+            // The photo window answers keys, whichever of its windows has the focus.
+            return SendMessageW(GetParent(hwnd), msg, wp, lp);
         default:
             break;
         }

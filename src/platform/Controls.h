@@ -26,11 +26,16 @@ public:
 
 private:
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    static POINT ScreenPoint(HWND hwnd, LPARAM lp);
     void Paint();
+    void DragTo(POINT at);
 
     bool stretch_ = false;
     bool proportional_ = false;
     bool pressed_ = false;
+    bool dragging_ = false;
+    POINT pressAt_{};   // screen point of the press
+    RECT dragFrom_{};   // the window's place when the drag began
     std::shared_ptr<const Photo> photo_;
     Dib full_;          // decoded pixels of photo_
     bool decoded_ = false;

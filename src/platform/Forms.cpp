@@ -408,6 +408,12 @@ void TForm::SetVisible(bool visible) {
     }
 }
 
+void TForm::BringToFront() {
+    if (!visible_ || !hwnd_) return;
+    SetWindowPos(hwnd_.get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(hwnd_.get());
+}
+
 int TForm::Left() { SaveBounds(); return left_; }
 int TForm::Top() { SaveBounds(); return top_; }
 int TForm::Width() { SaveBounds(); return width_; }
@@ -558,6 +564,14 @@ LRESULT CALLBACK TForm::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         Application->ShowException(e);
         return 0;
     }
+}
+
+int TakePendingWheel() {
+    int sum = 0;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE))
+        sum += GET_WHEEL_DELTA_WPARAM(msg.wParam);
+    return sum;
 }
 
 // ---- TApplication ----

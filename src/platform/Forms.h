@@ -118,6 +118,8 @@ public:
     void SetVisible(bool visible);
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
+    // A shown window to the top of its group and the foreground.
+    void BringToFront();
 
     int Left();
     int Top();
@@ -349,6 +351,10 @@ public:
 private:
     bool ended_ = false;
 };
+
+// Takes the wheel messages waiting in this thread's queue; their sum of
+// movement.
+int TakePendingWheel();
 
 // Runs fn, showing any error in the standard error box instead of letting it
 // cross a Win32 callback.

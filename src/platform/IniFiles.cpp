@@ -13,6 +13,17 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     return std::string(buffer, n);
 }
 
+std::string TIniFile::ReadLongString(const std::string& section, const std::string& key) {
+    // A value that fills the buffer may have been cut: read again with more room.
+    std::string buffer(4096, '\0');
+    for (;;) {
+        DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), "", &buffer[0],
+                                           static_cast<DWORD>(buffer.size()), path_.c_str());
+        if (n + 1 < buffer.size() || buffer.size() >= (1u << 26)) return buffer.substr(0, n);
+        buffer.assign(buffer.size() * 4, '\0');
+    }
+}
+
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
     if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path_.c_str()))

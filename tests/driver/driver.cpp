@@ -68,6 +68,10 @@
 //   mouse-click WIN [--at X,Y] posts a left button press and release at a client point (default:
 //                              the centre)
 //   close WIN                  posts WM_CLOSE
+//   post WIN MSG WPARAM LPARAM [N]
+//                              posts a message N times (default 1) at once (numbers: decimal, or
+//                              hexadecimal after 0x), as key presses or wheel notches arrive
+//   foreground                 the handle of the foreground window, or 0x0
 //   wait-exit                  waits for the process to end, prints its exit code
 //   gui-resources              gdi=N, user=N (GetGuiResources; Wine answers 0), private_bytes=N,
 //                              working_set=N, then the probe's own count: counted_gdi=N,
@@ -1086,6 +1090,17 @@ void CmdClose(const Args& a) {
   PostMessageW(WaitWindow(MakeQuery(a.At(1, "window"), a)), WM_CLOSE, 0, 0);
 }
 
+void CmdPost(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  auto number = [&](size_t i, const char* what) { return wcstoll(a.At(i, what).c_str(), nullptr, 0); };
+  long long times = a.positional.size() > 5 ? number(5, "count") : 1;
+  for (long long i = 0; i < times; ++i)
+    if (!PostMessageW(h, (UINT)number(2, "message"), (WPARAM)number(3, "wparam"), (LPARAM)number(4, "lparam")))
+      throw Failure("PostMessage failed");
+}
+
+void CmdForeground(const Args&) { Print(Hex((ULONG_PTR)GetForegroundWindow())); }
+
 void CmdEndSession(const Args& a) {
   HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
   DWORD limit = (DWORD)(g_timeout_s * 1000);
@@ -1181,6 +1196,8 @@ const Entry kCommands[] = {
     {L"hold", CmdHold},
     {L"wallpaper", CmdWallpaper},
     {L"close", CmdClose},
+    {L"post", CmdPost},
+    {L"foreground", CmdForeground},
     {L"end-session", CmdEndSession},
     {L"wait-exit", CmdWaitExit},
     {L"gui-resources", CmdGuiResources},

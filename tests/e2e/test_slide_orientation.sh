@@ -55,7 +55,7 @@ lf_screenshot half >/dev/null
 lf_do tray rdown
 lf_do choose "モード選択/壁紙チェンジャー"
 lf_do wait-window "$form" --hidden >/dev/null
-lf_next 'C:\app\wall.jpg'
+lf_do wait-tip 'Lumiframe【C:\app\wall.jpg】'
 
 # The header's width, height and depth, then the first and last pixel of the bottom row (B,G,R).
 u32() { od -An -tu4 -j"$2" -N4 "$1" | tr -d ' '; }

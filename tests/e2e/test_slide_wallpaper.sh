@@ -1,6 +1,6 @@
 #!/bin/bash
-# Wallpaper mode: choosing it hides the window at once and writes nothing until the next step; each
-# step then writes C:\windows\LFWallpaper.bmp (24-bit for a colour photo, 8-bit with a grey table for
+# Wallpaper mode: choosing it hides the window and applies the next photo at once; each step
+# writes C:\windows\LFWallpaper.bmp (24-bit for a colour photo, 8-bit with a grey table for
 # a greyscale one) and makes it the desktop wallpaper, the window staying hidden. The list view is
 # refused meanwhile, and "ウィンドウ" brings the window back with the next photo.
 source "$(dirname "$0")/lib.sh"
@@ -22,7 +22,7 @@ height=$(lf_info "$form" client | cut -d, -f2)
 lf_do tray rdown
 lf_do choose "モード選択/壁紙チェンジャー"
 lf_do wait-window "$form" --hidden >/dev/null
-[[ -e $wallpaper ]] && lf_fail "the wallpaper was written before the next step"
+lf_do wait-tip 'Lumiframe【C:\app\g.jpg】'
 
 lf_do tray rdown
 lf_do choose "リスト表示"
@@ -66,7 +66,6 @@ bmp_facts() {
   printf '%s %s %s %s %s %02x%02x%02x\n' "$w" "$h" "$bits" "$used" "$grey" "${b[px]}" "${b[px + 1]}" "${b[px + 2]}"
 }
 
-lf_next 'C:\app\g.jpg'
 facts=$(bmp_facts "$wallpaper") || lf_fail "the wallpaper file is not a sound bitmap"
 read -r w h bits used grey px <<<"$facts"
 lf_expect_eq "$w $h $bits $grey" "40 30 8 1" "size, depth and grey table of the greyscale wallpaper"

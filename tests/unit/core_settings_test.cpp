@@ -81,7 +81,7 @@ TEST(CoreSettings, ReadWithoutFileGivesFirstStartState) {
         {"window", "T", ""}, {"window", "L", ""}, {"window", "W", ""}, {"window", "H", ""},
         {"option", "Last", ""}, {"option", "alp", ""}, {"option", "int", ""},
         {"option", "pos", "tate"}, {"option", "mode", "A"}, {"option", "Bord", "True"},
-        {"option", "Top", "False"}, {"option", "mini", ""},
+        {"option", "Top", "False"}, {"option", "mini", ""}, {"option", "rnd", ""},
     };
     EXPECT_EQ(store.reads, expectedReads);
     EXPECT_EQ(s.top, 50);
@@ -96,6 +96,7 @@ TEST(CoreSettings, ReadWithoutFileGivesFirstStartState) {
     EXPECT_FALSE(s.borderMark);  // framed: the start's click turns the mark over
     EXPECT_TRUE(s.topMostMark);  // not on top
     EXPECT_FALSE(s.hideOnClick);
+    EXPECT_FALSE(s.random);
     EXPECT_FALSE(s.optionWindow);
 
     store.reads.clear();
@@ -191,7 +192,7 @@ TEST_F(CoreSettingsWrite, WritesEveryKeyInOrder) {
         {"optionWin", "L", "210"},
         {"option", "Last", "4"}, {"option", "int", "20000"}, {"option", "alp", "150"},
         {"option", "pos", "yoko"}, {"option", "mode", "B"}, {"option", "Bord", "True"},
-        {"option", "Top", ""}, {"option", "mini", "True"},
+        {"option", "Top", ""}, {"option", "mini", "True"}, {"option", "rnd", ""},
     };
     EXPECT_EQ(store.writes, expected);
 }
@@ -211,7 +212,7 @@ TEST_F(CoreSettingsWrite, NegativesAndOppositeSwitches) {
 TEST_F(CoreSettingsWrite, WithoutOptionsWindowSkipsItsKeys) {
     main.optionWindow.reset();
     lf::WriteSettings(store, main);
-    ASSERT_EQ(store.writes.size(), 12u);
+    ASSERT_EQ(store.writes.size(), 13u);
     for (const auto& w : store.writes) EXPECT_NE(w[0], "optionWin") << w[1];
     EXPECT_EQ(store.writes[4][1], "Last");
 }
