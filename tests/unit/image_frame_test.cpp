@@ -196,6 +196,16 @@ TEST_F(ImageFrame, TheMetadataOrientationTurnsThePixels) {
                 ASSERT_EQ(At(dib, x, y), pixels[std::size_t(sy) * w + sx] & 0xFFFFFF) << x << "," << y;
             }
     }
+    // As stored, for a reduction that turns them itself.
+    Offer(w, h, pixels, 6);
+    FakeFrame frame(*g_fake.next);
+    lf::Dib stored;
+    ASSERT_EQ(lf::DecodeFrame(frame, 0, stored, lf::FrameRows::Stored), 0u);
+    ASSERT_EQ(stored.width, w);
+    ASSERT_EQ(stored.height, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(At(stored, x, y), pixels[std::size_t(y) * w + x] & 0xFFFFFF) << x << "," << y;
 }
 
 TEST_F(ImageFrame, TheBudgetIsCheckedFromTheFrameSizeBeforeAnyPixel) {

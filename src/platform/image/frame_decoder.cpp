@@ -60,10 +60,12 @@ void CheckFrameSize(const FrameInfo& info) {
         RaiseDecoderError(kJpegImageTooBig);
 }
 
-std::uint32_t DecodeFrame(FrameDecoder& decoder, std::uint32_t background, Dib& out) {
+std::uint32_t DecodeFrame(FrameDecoder& decoder, std::uint32_t background, Dib& out,
+                          FrameRows turn) {
     const FrameInfo info = decoder.Info();
     CheckFrameSize(info);
-    const int orientation = SoundOrientation(info.orientation);
+    const int orientation =
+        turn == FrameRows::Shown ? SoundOrientation(info.orientation) : kOrientationUpright;
     const bool swap = OrientationSwapsSides(orientation);
     const int bytes = info.grey ? 1 : 3;
     ResetPixels(out, swap ? info.height : info.width, swap ? info.width : info.height, bytes * 8);

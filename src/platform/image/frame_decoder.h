@@ -46,11 +46,15 @@ FrameOpener CurrentFrameOpener();
 // photo past the budget does.
 void CheckFrameSize(const FrameInfo& info);
 
-// The frame's pixels turned to its orientation, transparent ones laid over
-// `background` (0x00RRGGBB): 8-bit with a 256-level grey palette for a grey
-// frame, else 24-bit B,G,R. Returns 0 or the decoder's code; on a code, out
-// is left empty (never partly drawn). Raises as CheckFrameSize, before any
-// pixel is asked for.
-std::uint32_t DecodeFrame(FrameDecoder& decoder, std::uint32_t background, Dib& out);
+// Which way up DecodeFrame's rows come: turned to the frame's orientation,
+// or as stored (for a reduction that turns them itself).
+enum class FrameRows { Shown, Stored };
+
+// The frame's pixels, transparent ones laid over `background` (0x00RRGGBB):
+// 8-bit with a 256-level grey palette for a grey frame, else 24-bit B,G,R.
+// Returns 0 or the decoder's code; on a code, out is left empty (never
+// partly drawn). Raises as CheckFrameSize, before any pixel is asked for.
+std::uint32_t DecodeFrame(FrameDecoder& decoder, std::uint32_t background, Dib& out,
+                          FrameRows rows = FrameRows::Shown);
 
 }  // namespace lf
