@@ -50,7 +50,26 @@ int OrientationOf(IWICBitmapFrameDecode* frame) {
     return 1;
 }
 
-// The first frame of a file in memory, converted to premultiplied B,G,R,A
+// The frame a photo shows: the first page or picture, but of an icon's
+// sizes the largest (the first is often the smallest).
+UINT FrameToShow(IWICBitmapDecoder* decoder) {
+    GUID container{};
+    UINT count = 0;
+    if (FAILED(decoder->GetContainerFormat(&container)) ||
+        !IsEqualGUID(container, GUID_ContainerFormatIco) || FAILED(decoder->GetFrameCount(&count)))
+        return 0;
+    UINT best = 0;
+    unsigned long long bestArea = 0;
+    for (UINT i = 0; i < count; ++i) {
+        ComPtr<IWICBitmapFrameDecode> frame;
+        UINT w = 0, h = 0;
+        if (FAILED(decoder->GetFrame(i, frame.Put())) || FAILED(frame->GetSize(&w, &h))) continue;
+        if (1ULL * w * h > bestArea) best = i, bestArea = 1ULL * w * h;
+    }
+    return best;
+}
+
+// The shown frame of a file in memory, converted to premultiplied B,G,R,A
 // as rows are asked for. The members go in reverse order: the converter
 // before the frame, the decoder before its stream, the bytes last.
 class WicFrame : public FrameDecoder {
@@ -65,7 +84,7 @@ public:
         if (SUCCEEDED(hr))
             hr = factory_->CreateDecoderFromStream(stream_.get(), nullptr,
                                                    WICDecodeMetadataCacheOnDemand, decoder_.Put());
-        if (SUCCEEDED(hr)) hr = decoder_->GetFrame(0, frame_.Put());
+        if (SUCCEEDED(hr)) hr = decoder_->GetFrame(FrameToShow(decoder_.get()), frame_.Put());
         UINT width = 0, height = 0;
         if (SUCCEEDED(hr)) hr = frame_->GetSize(&width, &height);
         if (SUCCEEDED(hr) && (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF))

@@ -1,10 +1,10 @@
 #!/bin/bash
 # Photos that are neither JPEG nor bitmap go to the system's decoders, whatever their name says:
-# in wallpaper mode a PNG's transparent pixels lie over black, a paletted GIF, a 16-bit TIFF, a grey
-# PNG (an 8-bit wallpaper with a grey table) and a PNG named .jpg show their pixels; a cut PNG and a
-# HEIC file (Wine has no codec for it) end the step in one box naming the file and the decoder's code,
-# the wallpaper staying the last good one. In window mode transparent pixels show the window's
-# background colour.
+# in wallpaper mode a PNG's transparent pixels lie over black, and a paletted GIF, a 16-bit TIFF, a
+# grey PNG (an 8-bit wallpaper with a grey table), a PNG named .jpg, a TIFF turned by its orientation
+# tag and an icon (its largest size) show their pixels; a cut PNG and a HEIC file (Wine has no codec
+# for it) end the step in one box naming the file and the decoder's code, the wallpaper staying the
+# last good one. In window mode transparent pixels show the window's background colour.
 source "$(dirname "$0")/lib.sh"
 lf_setup
 # Right half blue at half opacity, left half opaque red.
@@ -16,6 +16,7 @@ convert -size 20x30 xc:'rgba(255,0,0,1)' -size 20x30 xc:'rgba(0,0,255,0.5)' +app
     "$LF_APP/grey.png" &&
   convert -size 12x8 xc:'rgb(200,100,50)' "PNG24:$LF_APP/png.jpg" &&
   convert -size 24x8 xc:red -size 24x8 xc:blue -append -orient RightTop "$LF_APP/turned.tif" &&
+  convert -size 48x48 xc:'rgb(0,0,255)' -define icon:auto-resize=16,48 "$LF_APP/icon.ico" &&
   convert -size 300x300 -seed 7 plasma:fractal "PNG24:$LF_DIR/whole.png" &&
   convert -size 20x30 xc:'rgba(0,0,0,0)' -size 20x30 xc:'rgb(255,255,255)' +append \
     "PNG32:$LF_APP/face.png" || lf_fail "cannot make the photos"
@@ -25,7 +26,7 @@ head -c "$(($(stat -c %s "$LF_DIR/whole.png") / 2))" "$LF_DIR/whole.png" >"$LF_A
 # A HEIC file's start: its ftyp box (brand heic) and an empty meta box.
 printf '\0\0\0\x18ftypheic\0\0\0\0mif1heic\0\0\0\x08meta' >"$LF_APP/x.heic"
 lf_csv 'C:\app\alpha.png' 'C:\app\pal.gif' 'C:\app\deep.tif' 'C:\app\grey.png' 'C:\app\png.jpg' \
-  'C:\app\turned.tif' 'C:\app\cut.png' 'C:\app\x.heic' 'C:\app\face.png'
+  'C:\app\turned.tif' 'C:\app\icon.ico' 'C:\app\cut.png' 'C:\app\x.heic' 'C:\app\face.png'
 lf_ini <<'EOF'
 [option]
 int=600000
@@ -90,6 +91,11 @@ lf_next 'C:\app\turned.tif'
 lf_expect_eq "$(header)" "16 24 24" "size and depth of the turned TIFF's wallpaper"
 near "$(pixel "$wallpaper" 0 12)" 0,0,255 "the turned TIFF's left column"
 near "$(pixel "$wallpaper" 15 12)" 255,0,0 "the turned TIFF's right column"
+
+# Of an icon's sizes (16 x 16 first) the largest.
+lf_next 'C:\app\icon.ico'
+lf_expect_eq "$(header)" "48 48 24" "size and depth of the icon's wallpaper"
+near "$(pixel "$wallpaper" 24 24)" 0,0,255 "a pixel of the icon"
 good=$(md5sum <"$wallpaper")
 
 for name in cut.png x.heic; do

@@ -13,7 +13,8 @@
 
 namespace lf {
 
-// What a decoder knows of a file's first frame before it decodes a pixel.
+// What a decoder knows of the frame a file shows (its first page or picture;
+// an icon's largest size) before it decodes a pixel.
 struct FrameInfo {
     int width = 0;  // as stored
     int height = 0;
@@ -21,7 +22,7 @@ struct FrameInfo {
     int orientation = 1;  // as the metadata says; anything outside 1..8 is taken as 1
 };
 
-// One file's first frame, opened.
+// That frame of one file, opened.
 class FrameDecoder {
 public:
     virtual ~FrameDecoder() = default;
@@ -32,7 +33,7 @@ public:
 };
 
 using PhotoBytes = std::shared_ptr<const std::vector<unsigned char>>;
-// Opens the first frame of a file, which it keeps alive through bytes; null
+// Opens the frame a file shows, which it keeps alive through bytes; null
 // with *code set (non-zero) when no decoder takes the data.
 using FrameOpener = std::unique_ptr<FrameDecoder> (*)(const PhotoBytes& bytes, std::uint32_t* code);
 
