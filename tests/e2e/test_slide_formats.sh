@@ -23,10 +23,24 @@ convert -size 20x30 xc:'rgba(255,0,0,1)' -size 20x30 xc:'rgba(0,0,255,0.5)' +app
 lf_expect_eq "$(identify -format '%[tiff:photometric] %z' "$LF_APP/deep.tif") $(identify -format '%[type] %z' \
   "$LF_APP/grey.png")" "RGB 16 Grayscale 8" "the TIFF and the grey PNG as ImageMagick reads them"
 head -c "$(($(stat -c %s "$LF_DIR/whole.png") / 2))" "$LF_DIR/whole.png" >"$LF_APP/cut.png"
+# A TIFF whose header reads but whose one strip lies past the file's end: its pixels fail only once
+# they are asked for, as a cut file's do on Windows.
+convert -size 40x30 xc:red -depth 8 -compress none -define tiff:rows-per-strip=30 "$LF_DIR/strip.tif" &&
+  perl -e '
+    local $/; open F, "<", $ARGV[0] or die; binmode F; my $b = <F>; close F;
+    substr($b, 0, 2) eq "II" or die "not little-endian";
+    my $ifd = unpack("V", substr($b, 4, 4)); my $n = unpack("v", substr($b, $ifd, 2)); my $hit;
+    for my $i (0 .. $n - 1) {
+      my $e = $ifd + 2 + 12 * $i; my ($tag, $type, $count) = unpack("vvV", substr($b, $e, 8));
+      if ($tag == 273 && $count == 1) { substr($b, $e + 8, 4) = pack("V", 0x7FFFFF00); $hit = 1 }
+    }
+    $hit or die "no StripOffsets"; open F, ">", $ARGV[1] or die; binmode F; print F $b;' \
+    "$LF_DIR/strip.tif" "$LF_APP/strip.tif" || lf_fail "cannot make the TIFF without its strip"
 # A HEIC file's start: its ftyp box (brand heic) and an empty meta box.
 printf '\0\0\0\x18ftypheic\0\0\0\0mif1heic\0\0\0\x08meta' >"$LF_APP/x.heic"
 lf_csv 'C:\app\alpha.png' 'C:\app\pal.gif' 'C:\app\deep.tif' 'C:\app\grey.png' 'C:\app\png.jpg' \
-  'C:\app\turned.tif' 'C:\app\icon.ico' 'C:\app\cut.png' 'C:\app\x.heic' 'C:\app\face.png'
+  'C:\app\turned.tif' 'C:\app\icon.ico' 'C:\app\cut.png' 'C:\app\x.heic' 'C:\app\face.png' \
+  'C:\app\strip.tif'
 lf_ini <<'EOF'
 [option]
 int=600000
@@ -116,6 +130,18 @@ shot=$(lf_screenshot face) || lf_fail "no screenshot"
 y=$((top + height / 2))
 near "$(pixel "$shot" $((left + width / 4)) $y)" 10,200,30 "a transparent pixel in the window"
 near "$(pixel "$shot" $((left + width * 3 / 4)) $y)" 255,255,255 "an opaque pixel in the window"
+
+# Pixels that fail as the window paints: one box, and nothing of the photo drawn.
+lf_do tray rdown
+lf_do choose "次を表示"
+error_box "ファイル C:\\\\app\\\\strip.tif は画像として読めません \\(0x[0-9A-F]{8}\\)"
+IFS=, read -r width height <<<"$(lf_info "$form" client)"
+IFS=, read -r left top _ <<<"$(lf_info "$form" rect)"
+shot=$(lf_screenshot strip) || lf_fail "no screenshot"
+for at in "1 1" "$((width / 2)) $((height / 2))" "$((width - 2)) $((height - 2))"; do
+  read -r x y <<<"$at"
+  near "$(pixel "$shot" $((left + x)) $((top + y)))" 10,200,30 "the window at $x,$y after the failed paint"
+done
 
 lf_do tray rdown
 lf_do choose "終了"
