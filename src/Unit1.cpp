@@ -1,7 +1,5 @@
 #include "Unit1.h"
 
-#include <cstring>
-
 #include "Unit2.h"
 #include "core/cp932.h"
 #include "core/error.h"
@@ -9,12 +7,14 @@
 #include "core/interval_caption.h"
 #include "core/opacity.h"
 #include "core/photo_list.h"
+#include "core/run_value.h"
 #include "core/settings.h"
 #include "core/slideshow.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/LayoutLoader.h"
 #include "platform/PhotoFormats.h"
+#include "platform/RunKey.h"
 #include "platform/file_io.h"
 
 using namespace lf;
@@ -70,6 +70,7 @@ const FieldRow<TForm1> kFields[] = {
     {"N8", Field<&TForm1::N8>},               {"modeA", Field<&TForm1::modeA>},
     {"modeB", Field<&TForm1::modeB>},         {"Prev1", Field<&TForm1::Prev1>},
     {"Pause1", Field<&TForm1::Pause1>},       {"Random1", Field<&TForm1::Random1>},
+    {"StartWithWindows", Field<&TForm1::StartWithWindows>},
 };
 
 const HandlerRow<TForm1> kHandlers[] = {
@@ -83,6 +84,8 @@ const HandlerRow<TForm1> kHandlers[] = {
     {"modeBClick", &TForm1::modeBClick},       {"Exit1Click", &TForm1::Exit1Click},
     {"Prev1Click", &TForm1::Prev1Click},       {"Pause1Click", &TForm1::Pause1Click},
     {"Random1Click", &TForm1::Random1Click},
+    {"PopupMenu1Popup", &TForm1::PopupMenu1Popup},
+    {"StartWithWindowsClick", &TForm1::StartWithWindowsClick},
 };
 
 const HandlerRow<TForm1, TCloseAction&> kCloseHandlers[] = {
@@ -106,50 +109,29 @@ std::string TForm1::ListPath() const { return ChangeFileExt(Application->ExeName
 
 void TForm1::CreateWnd() {
     TForm::CreateWnd();
-    TrayIconData.cbSize = sizeof(TrayIconRecord);
-    TrayIconData.hWnd = Handle();
-    TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    TrayIconData.uCallbackMessage = WM_TRAYNOTIFY;
-    if (!trayIcon_) trayIcon_ = LoadTrayIcon();
-    TrayIconData.hIcon = trayIcon_ ? trayIcon_.get() : Application->Icon();
-    SetTip(kInitialTip);
-    NotifyTray(TrayAdd, TrayIconData);
+    TrayIconData.SetTip(kInitialTip);
+    TrayIconData.Add(Handle(), Application->Icon());
 }
 
 void TForm1::DestroyWnd() {
-    NotifyTray(TrayDelete, TrayIconData);
+    TrayIconData.Remove();
     TForm::DestroyWnd();
 }
 
-void TForm1::FormDestroy() { NotifyTray(TrayDelete, TrayIconData); }
-
-// A new scale changes the tray's icon size. The shell keeps its own copy of
-// the icon it shows, so the old one can go once the new one is handed over.
-void TForm1::ReloadTrayIcon() {
-    UniqueIcon icon = LoadTrayIcon();
-    if (!icon) return;
-    TrayIconData.hIcon = icon.get();
-    NotifyTray(TrayModify, TrayIconData);
-    std::swap(trayIcon_, icon);
-}
+void TForm1::FormDestroy() { TrayIconData.Remove(); }
 
 LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_TRAYNOTIFY) {
         WMTrayNotify(lp);
         return 0;
     }
-    if (msg == TaskbarCreatedMessage()) {
-        // A restarted taskbar has forgotten our icon; without it wallpaper
-        // mode and a hidden window could not be reached again.
-        NotifyTray(TrayAdd, TrayIconData);
-        return 0;
-    }
+    if (TrayIconData.HandleMessage(msg)) return 0;
     if (msg == WM_KEYDOWN && OnKey(wp)) return 0;
     if (msg == WM_MOUSEWHEEL) {
         OnWheel(GET_WHEEL_DELTA_WPARAM(wp));
         return 0;
     }
-    if (msg == WM_DPICHANGED) ReloadTrayIcon();  // and on: the window's own handling
+    if (msg == WM_DPICHANGED) TrayIconData.ReloadIcon();  // and on: the window's own handling
     if (msg == WM_ENDSESSION && wp) {
         // Windows is ending the session: keep what was registered since the
         // start. No box can be shown now, so a failed write is dropped; each
@@ -182,16 +164,7 @@ void TForm1::WMTrayNotify(LPARAM m) {
     }
 }
 
-// The tip and zeros to the end of the record's 64 bytes.
-void TForm1::SetTip(const std::string& tip) {
-    std::memset(TrayIconData.szTip, 0, sizeof TrayIconData.szTip);
-    std::memcpy(TrayIconData.szTip, tip.data(), std::min(tip.size(), kMaxTipBytes));
-}
-
-void TForm1::RefreshTip() {
-    SetTip(TrayTipText(LineAt(Photo.Text(), CurrentIndex)));
-    NotifyTray(TrayModify, TrayIconData);
-}
+void TForm1::RefreshTip() { TrayIconData.SetTip(TrayTipText(LineAt(Photo.Text(), CurrentIndex))); }
 
 // ---- Creation and close ----
 
@@ -316,6 +289,26 @@ void TForm1::ListWrite() {
 }
 
 void TForm1::Exit1Click() { Close(); }
+
+// ---- Start with Windows ----
+
+// The mark follows the Run value, which may change outside the program
+// (another copy of the program, a registry editor): it is read at each opening.
+void TForm1::PopupMenu1Popup() {
+    std::optional<std::wstring> command = ReadRunValue(kRunValueName);
+    StartWithWindows.SetChecked(command && RunValueNamesExe(*command, ExePathWide()));
+}
+
+// Checked, the value names this exe, even where it named a copy elsewhere.
+void TForm1::StartWithWindowsClick() {
+    if (StartWithWindows.Checked()) {
+        DeleteRunValue(kRunValueName);
+        StartWithWindows.SetChecked(false);
+    } else {
+        WriteRunValue(kRunValueName, RunCommandFor(ExePathWide()));
+        StartWithWindows.SetChecked(true);
+    }
+}
 
 void TForm1::N11Click() {
     if (MessageDlg(VersionBoxText(kHomepage), mtInformation, mbYesNo) == mrYes)

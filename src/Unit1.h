@@ -10,6 +10,7 @@
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/Shell.h"
+#include "platform/TrayIcon.h"
 
 class TForm1 : public lf::TForm {
 public:
@@ -30,6 +31,7 @@ public:
     lf::TMenuItem Delete1;      // "画像登録の削除": unregister the photo shown
     lf::TMenuItem N10;          // "次を表示": the next photo now
     lf::TMenuItem N11;          // "バージョン"
+    lf::TMenuItem StartWithWindows;  // "Windows の起動時に開始": the Run value
     lf::TMenuItem ListView;     // "リスト表示": the list beside the photo
     lf::TMenuItem N14;          // "クリックで最小化": a click on the photo hides the window
     lf::TMenuItem N15;          // "オプション画面表示": the options window
@@ -62,6 +64,8 @@ public:
     void Prev1Click();
     void Pause1Click();
     void Random1Click();
+    void PopupMenu1Popup();
+    void StartWithWindowsClick();
 
     // The opacity rule and the current opacity value, on the 255 scale.
     void ApplyOpacity(int value);
@@ -90,9 +94,7 @@ private:
     void PhotoListPhase();
     void SettingsWrite();
     void ListWrite();
-    void SetTip(const std::string& tip);
     void RefreshTip();
-    void ReloadTrayIcon();
     void RemoveNamedEntry(int index, const std::string& entry, bool wasInList);
 
     // One slideshow step, and how it ended: shown (or its entry found missing),
@@ -117,11 +119,10 @@ private:
 
     // The slideshow's state, read and written by this form alone.
     int CurrentIndex = 0;
-    lf::TrayIconRecord TrayIconData{};
+    lf::TrayIcon TrayIconData;  // the tray icon: its record, whether the shell holds it
     int SlideInterval = 0;
     std::string SizePolicy;
 
-    lf::UniqueIcon trayIcon_;  // the tray's own size of MAINICON
     lf::SlideOrder order_{lf::RandomSeed()};
     int wheel_ = 0;  // wheel movement short of a notch
     std::optional<std::string> listBeforeEdits_;  // while the list view is open

@@ -44,8 +44,9 @@ void TMenuItem::AddChild(TComponent& child) {
     items_.push_back(item);
 }
 
-bool TPopupMenu::SetProperty(const std::string& name, const LayoutValue& v, TForm&) {
+bool TPopupMenu::SetProperty(const std::string& name, const LayoutValue& v, TForm& form) {
     if (name == "AutoPopup") autoPopup_ = AsBool(v);
+    else if (name == "OnPopup") OnPopup = form.BindHandler(v.text);
     else if (name == "AutoHotkeys") {
         // Captions are shown as they stand; no access keys are added.
     } else {
@@ -61,6 +62,7 @@ void TPopupMenu::AddChild(TComponent& child) {
 }
 
 void TPopupMenu::Popup(int x, int y) {
+    if (OnPopup) OnPopup();
     std::vector<TMenuItem*> chosen;
     UniqueMenu menu(CreatePopupMenu());
     Build(menu.get(), items_, chosen);

@@ -39,6 +39,10 @@ public:
     bool AutoPopup() const override { return autoPopup_; }
     void Popup(int x, int y) override;
 
+    // Runs as the menu opens, before its items are read: marks that follow
+    // something outside the program are set here.
+    TNotifyEvent OnPopup;
+
 private:
     std::vector<TMenuItem*> items_;
     bool autoPopup_ = true;

@@ -3,27 +3,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "platform/Screen.h"
-
 namespace lf {
-
-bool NotifyTray(TrayRequest request, const TrayIconRecord& record) {
-    // The record is laid out as the shell's first NOTIFYICONDATAA; cbSize
-    // tells the shell which form it gets.
-    auto* data = reinterpret_cast<NOTIFYICONDATAA*>(const_cast<TrayIconRecord*>(&record));
-    return Shell_NotifyIconA(request, data) != FALSE;
-}
-
-UINT TaskbarCreatedMessage() {
-    static const UINT message = RegisterWindowMessageA("TaskbarCreated");
-    return message;
-}
-
-UniqueIcon LoadTrayIcon() {
-    SIZE size = SmallIconSize();
-    return UniqueIcon(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON,
-                                                    size.cx, size.cy, LR_DEFAULTCOLOR)));
-}
 
 void ShellOpen(HWND owner, const std::string& target) {
     ShellExecuteA(owner, "open", target.c_str(), nullptr, nullptr, SW_SHOW);

@@ -33,6 +33,9 @@
 //   tray-icon [--class C]      "present" or "absent": the shell knows an icon (hwnd, uID 0)
 //   taskbar-restart [--class C]        the shell forgets the icon of C (TForm1), then broadcasts
 //                                       "TaskbarCreated", as a restarting taskbar does
+//   tray-refusals              refused=K and adds=M: of the program's NIM_ADD calls (M), how many
+//                              the probe refused (a program started by `launch` with
+//                              LF_PROBE_TRAY_REFUSALS=N in its environment has its first N refused)
 //   wait-tray present|absent [WIN]
 //                              waits for that; WIN defaults to TForm1, a handle also works after
 //                              the window is gone
@@ -741,6 +744,12 @@ void CmdTray(const Args& a) {
 
 void CmdTrayIcon(const Args& a) { Print(IconPresent(TrayOwner(a)) ? L"present" : L"absent"); }
 
+void CmdTrayRefusals(const Args&) {
+  std::string report = lfdrv::RunProbe(Pid(), "ProbeTrayRefusals", nullptr, (DWORD)(g_timeout_s * 1000));
+  while (!report.empty() && report.back() == '\n') report.pop_back();
+  Print(Wide(report));
+}
+
 // What a restarting taskbar does to a program: its icon is forgotten, then the
 // shell broadcasts "TaskbarCreated" to every top-level window.
 void CmdTaskbarRestart(const Args& a) {
@@ -1178,6 +1187,7 @@ const Entry kCommands[] = {
     {L"answer", CmdAnswer},
     {L"tray", CmdTray},
     {L"tray-icon", CmdTrayIcon},
+    {L"tray-refusals", CmdTrayRefusals},
     {L"wait-tray", CmdWaitTray},
     {L"taskbar-restart", CmdTaskbarRestart},
     {L"menu", CmdMenu},

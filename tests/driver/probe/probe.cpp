@@ -255,6 +255,9 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeDpiChange(void* param) {
 }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) ProbeCountInit();
+  if (reason == DLL_PROCESS_ATTACH) {
+    ProbeCountInit();
+    ProbeTrayInit();
+  }
   return TRUE;
 }

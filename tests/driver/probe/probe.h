@@ -17,5 +17,6 @@ enum : DWORD { kProbeOk = 0, kProbeNoWindow = 2, kProbeNoMenu = 3, kProbeWriteFa
 // Writes the finding (UTF-8) to req->out; returns kProbeOk or kProbeWriteFailed.
 DWORD WriteReport(const ProbeRequest* req, const std::string& bytes);
 
-// Sets up count.cpp; called when the DLL is loaded.
+// Set up count.cpp and tray_refusal.cpp; called when the DLL is loaded.
 void ProbeCountInit();
+void ProbeTrayInit();
