@@ -1,5 +1,6 @@
 #pragma once
-// Photos: a JPEG or bitmap file loaded, decoded, and saved as a bitmap file.
+// Photos: a JPEG, bitmap or other picture file loaded, decoded, and saved as
+// a bitmap file.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,11 +30,12 @@ public:
     void LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> bytes,
                        const std::string& name = std::string());
 
-    // The size as shown: a JPEG's Exif orientation 5 to 8 swaps the sides.
+    // The size as shown: an orientation 5 to 8 swaps the sides.
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // The Exif orientation (1 to 8) the pixels are turned by; 1 for bitmaps
-    // and for photos without a sound tag.
+    // The Exif orientation (1 to 8) the pixels are turned by: a JPEG's tag,
+    // or what the system decoder's metadata says; 1 for bitmaps and for
+    // photos without a sound value.
     int Orientation() const { return orientation_; }
     // Decodes to 8 bits with a grey palette.
     bool Grayscale() const { return grayscale_; }
