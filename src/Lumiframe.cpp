@@ -7,8 +7,9 @@
 #include "platform/Wic.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    // Photo decoders and the file dialog live in this thread's apartment.
-    lf::ComApartment com;
+    // Photo decoders and the shell's dialogs live in this thread's apartment,
+    // entered before any window.
+    lf::EnterComApartment();
     lf::UseWicDecoders();
     lf::TApplication app(lf::ShowErrorBox);
     // The owner of every window is a tool window, so none of them gets a

@@ -7,14 +7,18 @@
 #include "core/interval_caption.h"
 #include "core/opacity.h"
 #include "core/photo_list.h"
+#include "core/registration.h"
 #include "core/run_value.h"
 #include "core/settings.h"
 #include "core/slideshow.h"
+#include "platform/Drops.h"
+#include "platform/FolderPicker.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/LayoutLoader.h"
 #include "platform/PhotoFormats.h"
 #include "platform/RunKey.h"
+#include "platform/SearchProgress.h"
 #include "platform/file_io.h"
 
 using namespace lf;
@@ -71,6 +75,7 @@ const FieldRow<TForm1> kFields[] = {
     {"modeB", Field<&TForm1::modeB>},         {"Prev1", Field<&TForm1::Prev1>},
     {"Pause1", Field<&TForm1::Pause1>},       {"Random1", Field<&TForm1::Random1>},
     {"StartWithWindows", Field<&TForm1::StartWithWindows>},
+    {"AddFolder1", Field<&TForm1::AddFolder1>},
 };
 
 const HandlerRow<TForm1> kHandlers[] = {
@@ -86,6 +91,7 @@ const HandlerRow<TForm1> kHandlers[] = {
     {"Random1Click", &TForm1::Random1Click},
     {"PopupMenu1Popup", &TForm1::PopupMenu1Popup},
     {"StartWithWindowsClick", &TForm1::StartWithWindowsClick},
+    {"AddFolder1Click", &TForm1::AddFolder1Click},
 };
 
 const HandlerRow<TForm1, TCloseAction&> kCloseHandlers[] = {
@@ -111,6 +117,7 @@ void TForm1::CreateWnd() {
     TForm::CreateWnd();
     TrayIconData.SetTip(kInitialTip);
     TrayIconData.Add(Handle(), Application->Icon());
+    AcceptDrops(Handle());
 }
 
 void TForm1::DestroyWnd() {
@@ -129,6 +136,10 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_KEYDOWN && OnKey(wp)) return 0;
     if (msg == WM_MOUSEWHEEL) {
         OnWheel(GET_WHEEL_DELTA_WPARAM(wp));
+        return 0;
+    }
+    if (msg == WM_DROPFILES) {
+        RegisterPaths(TakeDroppedPaths(wp));
         return 0;
     }
     if (msg == WM_DPICHANGED) TrayIconData.ReloadIcon();  // and on: the window's own handling
@@ -341,6 +352,65 @@ void TForm1::N7Click() {
         if (listBeforeEdits_) listBeforeEdits_ = text;
     }
     Rearm();
+}
+
+// The photos under a folder, registered as "画像登録" registers files.
+void TForm1::AddFolder1Click() {
+    if (search_) {
+        // Another search runs: the folder joins it.
+        std::wstring folder = PickFolder("さぁフォルダ登録だ！！");
+        if (!folder.empty()) search_->Add(folder);
+        return;
+    }
+    Timer1.SetInterval(0);
+    std::wstring folder = PickFolder("さぁフォルダ登録だ！！");
+    if (!folder.empty()) RegisterPaths({folder});
+    else Rearm();
+}
+
+// What counts as a photo in a folder or a drop: what the register dialog
+// offers, every extension this machine decodes.
+std::vector<std::string> TForm1::PhotoExtensions() const {
+    std::vector<std::string> dotted;
+    for (const std::string& ext : lf::PhotoExtensions()) dotted.push_back("." + ext);
+    return dotted;
+}
+
+// Dropped or picked files and folders: the photos among them and under them,
+// appended in path order, each path once. A cancelled search registers
+// nothing: the list has no way to take back thousands of entries.
+void TForm1::RegisterPaths(const std::vector<std::wstring>& paths) {
+    if (paths.empty()) return;
+    if (search_) {
+        for (const std::wstring& path : paths) search_->Add(path);
+        return;
+    }
+    PhotoSearch search(PhotoExtensions());
+    for (const std::wstring& path : paths) search.Add(path);
+    Timer1.SetInterval(0);
+    bool complete;
+    {
+        search_ = &search;
+        struct Ended {
+            PhotoSearch*& running;
+            ~Ended() { running = nullptr; }
+        } ended{search_};
+        complete = RunSearch(search);
+    }
+    Appended result;
+    if (complete) {
+        TakeListEdits();
+        std::string text = Photo.Text();
+        int first = LineCount(text);
+        result = AppendNew(text, search.Found(), FullPathKey);
+        if (result.added > 0) {
+            Photo.SetText(text);
+            order_.Added(first, LineCount(text));
+            if (listBeforeEdits_) listBeforeEdits_ = text;
+        }
+    }
+    Rearm();
+    if (complete) MessageDlg(RegistrationSummary(result, search.Unnamed()), mtInformation, mbOK);
 }
 
 // Removes the entry a box asked about, even if the list changed while the box

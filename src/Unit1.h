@@ -2,11 +2,13 @@
 // The photo window: the slideshow, the tray icon and every menu command.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/settings.h"
 #include "core/slide_order.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/FolderWalk.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/Shell.h"
@@ -28,6 +30,7 @@ public:
     lf::TMemo Photo;            // the photo list, one path a line; shown by "リスト表示"
     lf::TMenuItem N5;           // the line under "リスト表示"
     lf::TMenuItem N7;           // "画像登録": register photos
+    lf::TMenuItem AddFolder1;   // "フォルダを登録": every photo under a folder
     lf::TMenuItem Delete1;      // "画像登録の削除": unregister the photo shown
     lf::TMenuItem N10;          // "次を表示": the next photo now
     lf::TMenuItem N11;          // "バージョン"
@@ -50,6 +53,7 @@ public:
     void N3Click();
     void N4Click();
     void N7Click();
+    void AddFolder1Click();
     void Delete1Click();
     void N10Click();
     void FormDestroy();
@@ -96,6 +100,8 @@ private:
     void ListWrite();
     void RefreshTip();
     void RemoveNamedEntry(int index, const std::string& entry, bool wasInList);
+    void RegisterPaths(const std::vector<std::wstring>& paths);
+    std::vector<std::string> PhotoExtensions() const;
 
     // One slideshow step, and how it ended: shown (or its entry found missing),
     // refused while another step or an error box holds the slideshow, or failed
@@ -127,6 +133,7 @@ private:
     int wheel_ = 0;  // wheel movement short of a notch
     std::optional<std::string> listBeforeEdits_;  // while the list view is open
     bool stepRunning_ = false;
+    lf::PhotoSearch* search_ = nullptr;  // the folders and drops being searched now
     bool listUnread_ = false;
     bool settingsUnread_ = false;
 };

@@ -1,27 +1,17 @@
 #pragma once
-// COM for the GUI thread: the apartment, and the owner of an interface.
+// COM for the shell's dialogs: the apartment, entered once on the GUI thread,
+// and the owner of one interface pointer.
 #include <utility>
 
 #include "platform/win32.h"
 
 namespace lf {
 
-// The GUI thread's single-threaded apartment, for the life of the program:
-// made once at start-up, before any window, and left after the last one.
-class ComApartment {
-public:
-    ComApartment() : entered_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComApartment() {
-        if (entered_) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
+// Enters the GUI thread's single-threaded apartment the first time it is
+// called; left when the program ends. False when COM is not available.
+bool EnterComApartment();
 
-private:
-    bool entered_;
-};
-
-// Holds one reference to an interface and releases it.
+// Releases the interface it holds; move-only.
 template <class T>
 class ComPtr {
 public:
@@ -38,18 +28,33 @@ public:
     T* get() const { return p_; }
     T* operator->() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
-    // For a call that hands out a reference: the old one goes first.
+    // For the calls that hand out an interface: the old one goes first.
     T** Put() {
         reset();
         return &p_;
     }
     void** PutVoid() { return reinterpret_cast<void**>(Put()); }
     void reset(T* p = nullptr) {
-        if (T* old = std::exchange(p_, p)) old->Release();
+        T* old = std::exchange(p_, p);
+        if (old) old->Release();
     }
 
 private:
     T* p_ = nullptr;
+};
+
+// A string the shell allocated with CoTaskMemAlloc, freed with it.
+class CoTaskString {
+public:
+    CoTaskString() = default;
+    ~CoTaskString();
+    CoTaskString(const CoTaskString&) = delete;
+    CoTaskString& operator=(const CoTaskString&) = delete;
+    wchar_t** Put();
+    const wchar_t* get() const { return p_; }
+
+private:
+    wchar_t* p_ = nullptr;
 };
 
 }  // namespace lf

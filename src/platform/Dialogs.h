@@ -37,6 +37,8 @@ public:
     // box and gives false.
     bool Execute();
     const std::vector<std::string>& Files() const { return files_; }
+    // "description|*.jpg;*.bmp|...", as the layout gives it.
+    const std::string& Filter() const { return filter_; }
     // An entry ("name|patterns") shown before the layout's Filter, and chosen.
     void SetFirstFilter(const std::string& entry) { firstFilter_ = entry; }
 

@@ -2,7 +2,7 @@
 // The Windows Imaging Component: the decoder of every photo that is neither
 // JPEG nor a Windows bitmap (PNG, GIF, TIFF, JPEG XR, ICO, and whatever
 // codecs the machine has: HEIF, WebP, AVIF...). Runs in the GUI thread's
-// apartment (ComApartment).
+// apartment (EnterComApartment).
 #include <string>
 #include <vector>
 

@@ -103,6 +103,11 @@
 //                              editor or a spreadsheet holding it does; --until FLAG lets go as
 //                              soon as the file FLAG exists
 //   wallpaper                  the desktop wallpaper's path (SPI_GETDESKWALLPAPER)
+//   drop WIN PATH... [--tray ACTION]
+//                              posts WIN the WM_DROPFILES of the shell dropping those files and
+//                              folders on it (the drop's memory made inside the program); --tray
+//                              then posts the tray callback as `tray ACTION` does, so that it comes
+//                              right behind the drop, as from a user quick with the mouse
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -205,7 +210,8 @@ struct Args {
 // Options that take a value; the rest are flags.
 bool TakesValue(const std::wstring& name) {
   for (const wchar_t* n : {L"--pid", L"--exe", L"--timeout", L"--title", L"--caption", L"--class",
-                           L"--at", L"--text", L"--index", L"--seconds", L"--until", L"--list"})
+                           L"--at", L"--text", L"--index", L"--seconds", L"--until", L"--list",
+                           L"--tray"})
     if (name == n) return true;
   return false;
 }
@@ -982,6 +988,19 @@ void CmdWorkArea(const Args&) {
   Print(Num(r.left) + L"," + Num(r.top) + L"," + Num(r.right) + L"," + Num(r.bottom));
 }
 
+void CmdDrop(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  if (a.positional.size() < 3) throw UsageError("drop WIN PATH...");
+  std::wstring names;
+  for (size_t i = 2; i < a.positional.size(); ++i) names += a.positional[i] + L'\0';
+  std::vector<UINT> tray;
+  if (a.Has(L"--tray")) MouseMessage(a.Get(L"--tray"), tray);
+  HWND owner = tray.empty() ? nullptr : TrayOwner(a);
+  lfdrv::RunProbe(Pid(), "ProbeDrop", h, (DWORD)(g_timeout_s * 1000), 0,
+                  std::string((const char*)names.data(), names.size() * sizeof(wchar_t)));
+  for (UINT m : tray) PostMessageW(owner, kTrayNotify, 0, m);
+}
+
 void CmdTips(const Args&) {
   for (auto& t : Tips()) Print(t);
 }
@@ -1214,6 +1233,7 @@ const Entry kCommands[] = {
     {L"layout", CmdLayout},
     {L"work-area", CmdWorkArea},
     {L"dpi-change", CmdDpiChange},
+    {L"drop", CmdDrop},
     {L"launch", CmdLaunch},
 };
 

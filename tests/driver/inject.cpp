@@ -110,7 +110,8 @@ DWORD LaunchCounted(const std::wstring& program, const std::wstring& command_lin
   return code;
 }
 
-std::string RunProbe(DWORD pid, const char* function, HWND hwnd, DWORD timeout_ms, DWORD arg) {
+std::string RunProbe(DWORD pid, const char* function, HWND hwnd, DWORD timeout_ms, DWORD arg,
+                     const std::string& input) {
   std::wstring dll = ProbePath();
   HMODULE local = LoadLibraryW(dll.c_str());
   if (!local) Fail("cannot load probe.dll beside driver.exe");
@@ -129,6 +130,14 @@ std::string RunProbe(DWORD pid, const char* function, HWND hwnd, DWORD timeout_m
   WCHAR temp_dir[MAX_PATH], out_file[MAX_PATH];
   GetTempPathW(MAX_PATH, temp_dir);
   if (!GetTempFileNameW(temp_dir, L"prb", 0, out_file)) Fail("GetTempFileName");
+  if (!input.empty()) {
+    HANDLE f = CreateFileW(out_file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    bool ok = f != INVALID_HANDLE_VALUE &&
+              WriteFile(f, input.data(), (DWORD)input.size(), &written, nullptr) && written == input.size();
+    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+    if (!ok) Fail("cannot write the probe's input");
+  }
 
   ProbeRequest req = {};
   req.hwnd = (DWORD)(ULONG_PTR)hwnd;

@@ -84,9 +84,10 @@ TEST(CoreLayout, ShippedLayoutsParse) {
                 items.push_back(item.name);
                 for (const auto& sub : item.children) items.push_back("  " + sub.name);
             }
-    EXPECT_EQ(items, (std::vector<std::string>{"N10", "Prev1", "Pause1", "N7", "Delete1", "N2", "N8",
-                                               "  modeA", "  modeB", "winoption", "  N4", "  N3", "  N14",
-                                               "ListView", "Random1", "N5", "N15", "StartWithWindows", "N11", "Exit1"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"N10", "Prev1", "Pause1", "N7", "AddFolder1", "Delete1", "N2",
+                                               "N8", "  modeA", "  modeB", "winoption", "  N4", "  N3",
+                                               "  N14", "ListView", "Random1", "N5", "N15", "StartWithWindows",
+                                               "N11", "Exit1"}));
 }
 
 }  // namespace

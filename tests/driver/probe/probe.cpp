@@ -254,6 +254,40 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeDpiChange(void* param) {
   return WriteOut(req, L"");
 }
 
+// Posts the window the WM_DROPFILES of a drop from the shell. The drop's memory must be the target's
+// own, so it is made here, from the paths in req->out (UTF-16, each ending with a zero).
+extern "C" __declspec(dllexport) DWORD WINAPI ProbeDrop(void* param) {
+  auto* req = static_cast<ProbeRequest*>(param);
+  HWND window = (HWND)(ULONG_PTR)req->hwnd;
+  if (!window || !IsWindow(window)) return kProbeNoWindow;
+  std::string names;
+  HANDLE f = CreateFileW(req->out, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return kProbeWriteFailed;
+  char buf[4096];
+  DWORD got = 0;
+  while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got) names.append(buf, got);
+  CloseHandle(f);
+  names.append(2, '\0');  // the list's closing zero
+  // DROPFILES: offset of the names, drop point, non-client flag, wide names.
+  struct {
+    DWORD pFiles;
+    POINT pt;
+    BOOL fNC;
+    BOOL fWide;
+  } header = {sizeof header, {10, 10}, FALSE, TRUE};
+  HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof header + names.size());
+  if (!drop) return kProbeWriteFailed;
+  char* p = static_cast<char*>(GlobalLock(drop));
+  memcpy(p, &header, sizeof header);
+  memcpy(p + sizeof header, names.data(), names.size());
+  GlobalUnlock(drop);
+  if (!PostMessageW(window, WM_DROPFILES, (WPARAM)drop, 0)) {
+    GlobalFree(drop);
+    return kProbeNoWindow;
+  }
+  return WriteOut(req, L"");
+}
+
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     ProbeCountInit();

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/path_key.h"
+#include "core/registration.h"
+
+namespace {
+
+TEST(CorePathKey, SamePathsAsWindowsSeesThem) {
+    struct Row { std::u16string a, b; bool same; };
+    const Row rows[] = {
+        {u"C:\\Photos\\a.JPG", u"c:\\photos\\A.jpg", true},
+        {u"C:/Photos/a.jpg", u"C:\\Photos\\a.jpg", true},
+        {u"C:\\Photos\\", u"C:\\Photos", true},
+        {u"C:\\", u"c:\\", true},
+        {u"C:\\", u"C:", false},  // the drive's current folder
+        {u"\\\\server\\Share\\x.jpg", u"\\\\SERVER\\share\\X.JPG", true},
+        {u"C:\\Été\\Œuvre.jpg", u"C:\\éTÉ\\œUVRE.JPG", true},
+        {u"C:\\ÿ.jpg", u"C:\\Ÿ.jpg", true},
+        {u"C:\\Ĺ.jpg", u"C:\\ĺ.jpg", true},
+        {u"C:\\Žž.jpg", u"C:\\žŽ.jpg", true},
+        {u"C:\\αβγ\\ς.jpg", u"C:\\ΑΒΓ\\Σ.jpg", true},
+        {u"C:\\ά.jpg", u"C:\\Ά.jpg", true},
+        {u"C:\\ёж.jpg", u"C:\\ЁЖ.jpg", true},
+        {u"C:\\ａｂｃ.jpg", u"C:\\ＡＢＣ.jpg", true},
+        {u"C:\\ⅰⅱ.jpg", u"C:\\ⅠⅡ.jpg", true},
+        // Kana and kanji have no case; full-width and half-width differ.
+        {u"C:\\写真\\あ.jpg", u"C:\\写真\\ア.jpg", false},
+        {u"C:\\ａ.jpg", u"C:\\a.jpg", false},
+        {u"C:\\ß.jpg", u"C:\\SS.jpg", false},
+        {u"C:\\a.jpg", u"C:\\a.jpeg", false},
+        {u"C:\\÷.jpg", u"C:\\×.jpg", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.a.begin(), r.a.end()));
+        EXPECT_EQ(lf::PathKey(r.a) == lf::PathKey(r.b), r.same);
+    }
+}
+
+TEST(CorePathKey, SetTakesEachKeyOnceAndNoEmptyOne) {
+    lf::PathSet set;
+    EXPECT_TRUE(set.Insert(lf::PathKey(u"C:\\a.jpg")));
+    EXPECT_FALSE(set.Insert(lf::PathKey(u"c:/A.JPG")));
+    EXPECT_FALSE(set.Insert(u""));
+    EXPECT_EQ(set.size(), 1u);
+}
+
+TEST(CoreRegistration, ExtensionsOfAFilter) {
+    struct Row { std::string filter; std::vector<std::string> exts; };
+    const Row rows[] = {
+        {"画像ファイル(jpg,jpeg,bmp)|*.jpg;*.jpeg;*.bmp", {".jpg", ".jpeg", ".bmp"}},
+        {"JPEG|*.JPG;*.Jpeg|ビットマップ|*.bmp|すべて|*.*", {".jpg", ".jpeg", ".bmp"}},
+        {"a|*.jpg;*.jpg|b|*.JPG", {".jpg"}},
+        // "ポ" ends in 0x7C ('|'): it splits neither the description nor a pattern.
+        {"ポ|*.png;*.ポ|*.bmp", {".png"}},
+        {"x|*.j?g;photo.jpg;*.;*", {}},
+        {"", {}},
+        {"only a description", {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.filter);
+        EXPECT_EQ(lf::FilterExtensions(r.filter), r.exts);
+    }
+}
+
+TEST(CoreRegistration, PhotoNames) {
+    const std::vector<std::string> exts{".jpg", ".jpeg", ".bmp"};
+    struct Row { std::u16string name; bool photo; };
+    const Row rows[] = {
+        {u"a.jpg", true},     {u"A.JPG", true},       {u"写真.Jpeg", true}, {u"x.tar.bmp", true},
+        {u".jpg", false},     {u"a.jpg.txt", false},  {u"ajpg", false},     {u"a.jp", false},
+        {u"a.jpgx", false},   {u"a.ｊｐｇ", false},  {u"", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.name.begin(), r.name.end()));
+        EXPECT_EQ(lf::HasExtension(r.name, exts), r.photo);
+    }
+}
+
+// A key as the program makes one, for ASCII paths already full.
+std::u16string Key(const std::string& path) {
+    return path.empty() ? u"" : lf::PathKey(std::u16string(path.begin(), path.end()));
+}
+
+TEST(CoreRegistration, AppendsEachPathOnce) {
+    struct Row {
+        std::string text;
+        std::vector<std::string> found;
+        std::string after;
+        int added, already;
+    };
+    const Row rows[] = {
+        {"", {"C:\\p\\a.jpg", "C:\\p\\b.jpg"}, "C:\\p\\a.jpg\r\nC:\\p\\b.jpg\r\n", 2, 0},
+        {"C:\\P\\A.JPG\r\n", {"c:\\p\\a.jpg", "C:\\p\\b.jpg"}, "C:\\P\\A.JPG\r\nC:\\p\\b.jpg\r\n", 1, 1},
+        {"", {"C:\\p\\a.jpg", "C:/P/a.jpg"}, "C:\\p\\a.jpg\r\n", 1, 1},
+        // A last line without its break keeps its own line.
+        {"C:\\x.jpg", {"C:\\y.jpg"}, "C:\\x.jpg\r\nC:\\y.jpg\r\n", 1, 0},
+        {"C:\\x.jpg", {"C:\\X.jpg"}, "C:\\x.jpg", 0, 1},
+        // An empty line of the list is no path that a found one could be.
+        {"\r\nC:\\x.jpg\r\n", {"C:\\y.jpg"}, "\r\nC:\\x.jpg\r\nC:\\y.jpg\r\n", 1, 0},
+        {"C:\\x.jpg\r\n", {}, "C:\\x.jpg\r\n", 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        std::string text = r.text;
+        lf::Appended result = lf::AppendNew(text, r.found, Key);
+        EXPECT_EQ(text, r.after);
+        EXPECT_EQ(result.added, r.added);
+        EXPECT_EQ(result.already, r.already);
+    }
+}
+
+TEST(CoreRegistration, SummaryBox) {
+    EXPECT_EQ(lf::RegistrationSummary({3, 0}, 0),
+              "3 件の画像を登録しました\r\nすでにリストにあった画像: 0 件");
+    EXPECT_EQ(lf::RegistrationSummary({0, 2}, 1),
+              "0 件の画像を登録しました\r\nすでにリストにあった画像: 2 件\r\n"
+              "ファイル名にこのシステムで扱えない文字があり登録できなかった画像: 1 件");
+}
+
+}  // namespace
