@@ -23,4 +23,4 @@
 #define LF_PRODUCT_VERSION_STRING "1.0.0.0"
 
 #define LF_PRODUCT_NAME "Lumiframe"
-#define LF_LEGAL_COPYRIGHT "Copyright (C) 2026 Lumiframe developers"
+#define LF_LEGAL_COPYRIGHT "Copyright (C) 2026 Lumiframe developers (MIT License)"

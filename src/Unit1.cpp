@@ -11,6 +11,7 @@
 #include "core/run_value.h"
 #include "core/settings.h"
 #include "core/slideshow.h"
+#include "homepage.h"
 #include "platform/Drops.h"
 #include "platform/FolderPicker.h"
 #include "platform/Graphics.h"
@@ -322,8 +323,13 @@ void TForm1::StartWithWindowsClick() {
 }
 
 void TForm1::N11Click() {
-    if (MessageDlg(VersionBoxText(kHomepage), mtInformation, mbYesNo) == mrYes)
-        ShellOpen(Handle(), kHomepage);
+    if (MessageDlg(VersionBoxText(LF_HOMEPAGE), mtInformation, mbYesNo) != mrYes) return;
+    std::string target = VersionBoxTarget(LF_HOMEPAGE, Application->ExeName());
+    // The notes may not have been unpacked beside the exe, and the shell
+    // would say nothing.
+    if (!*LF_HOMEPAGE && ProbeRead(target) == ReadAccess::Absent)
+        Raise(WithPath("ファイル %s が見つかりません", target));
+    ShellOpen(Handle(), target);
 }
 
 // ---- Photo list commands ----

@@ -29,12 +29,21 @@ std::string ErrorMessageOf(const std::exception& error) {
 }
 
 std::string VersionBoxText(const std::string& homepage) {
-    return "『" LF_PRODUCT_NAME " ver " LF_VERSION_TEXT "』\r\n"
-           "\r\n"
-           LF_LEGAL_COPYRIGHT ". All rights reserved.\r\n"
-           "\r\n"
-           "操作方法は作者ホームページ[" + homepage + "]にて公開中です。\r\n"
-           " 作者ホームページに移動しますか？";
+    std::string text = "『" LF_PRODUCT_NAME " ver " LF_VERSION_TEXT "』\r\n"
+                       "\r\n"
+                       LF_LEGAL_COPYRIGHT "\r\n"
+                       "\r\n";
+    if (homepage.empty())
+        return text + "操作方法は " + kNotesFile + " に書いてあります。\r\n"
+                      " " + kNotesFile + " を開きますか？";
+    return text + "操作方法は作者ホームページ[" + homepage + "]にて公開中です。\r\n"
+                  " 作者ホームページに移動しますか？";
+}
+
+std::string VersionBoxTarget(const std::string& homepage, const std::string& exePath) {
+    if (!homepage.empty()) return homepage;
+    std::size_t slash = LastDelimiter(exePath, "\\/:");
+    return (slash == std::string::npos ? std::string() : exePath.substr(0, slash + 1)) + kNotesFile;
 }
 
 }  // namespace lf

@@ -7,9 +7,9 @@
 
 namespace lf {
 
-// The one configuration value for the author's homepage: shown in the version
-// box and opened from it.
-constexpr char kHomepage[] = "https://lumiframe.example.org/";
+// The notes that come with the exe in the release zip. A build that names no
+// homepage offers them in the version box instead.
+constexpr char kNotesFile[] = "Lumiframe.txt";
 
 // Text of the standard error box: message, with "." added when its last
 // character sorts after "." (for a two-byte character, its lead byte).
@@ -23,7 +23,11 @@ inline std::string ErrorBoxText(const char* message) { return ErrorBoxText(std::
 // not for users).
 std::string ErrorMessageOf(const std::exception& error);
 
-// The version box: six lines joined by CR LF.
+// The version box: six lines joined by CR LF. Its last two offer the
+// homepage, or where the build names none (empty), the notes beside the exe.
 std::string VersionBoxText(const std::string& homepage);
+// What Yes in the version box opens: the homepage, or without one the notes
+// in the folder of exePath.
+std::string VersionBoxTarget(const std::string& homepage, const std::string& exePath);
 
 }  // namespace lf

@@ -35,6 +35,7 @@ void RegisterClassOnce(const char* name, WNDPROC proc, HBRUSH background) {
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = background;
     wc.hIcon = Application ? Application->Icon() : nullptr;
+    wc.hIconSm = Application ? Application->SmallIcon() : nullptr;
     wc.lpszClassName = wide.c_str();
     if (!RegisterClassExW(&wc)) Raise(Format("window class %s cannot be registered", name));
 }
@@ -582,6 +583,10 @@ TApplication::TApplication(ErrorBox showError) : showError_(showError) {
     Application = this;
     HINSTANCE instance = GetModuleHandleA(nullptr);
     icon_ = LoadIconA(instance, "MAINICON");
+    // LoadIcon gives the big size only; the small one is drawn for itself.
+    SIZE small = SmallIconSize();
+    smallIcon_.reset(static_cast<HICON>(
+        LoadImageA(instance, "MAINICON", IMAGE_ICON, small.cx, small.cy, LR_DEFAULTCOLOR)));
     RegisterClassOnce(kAppClass, StaticWndProc, nullptr);
     RegisterClassOnce(kPopupOwnerClass, DefWindowProcW, nullptr);
     // No caption: the system would add WS_EX_WINDOWEDGE to the style we set.
@@ -592,7 +597,7 @@ TApplication::TApplication(ErrorBox showError) : showError_(showError) {
                                       WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr));
     if (icon_ && hwnd_) {
         SendMessageA(hwnd_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-        SendMessageA(hwnd_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+        SendMessageA(hwnd_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(SmallIcon()));
     }
 }
 

@@ -265,6 +265,8 @@ public:
     void Initialize();
     HWND Handle() const { return hwnd_.get(); }
     HICON Icon() const { return icon_; }
+    // MAINICON at the small-icon size, for title bars and Alt+Tab's small view.
+    HICON SmallIcon() const { return smallIcon_ ? smallIcon_.get() : icon_; }
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);
     std::string ExeName() const;
@@ -323,6 +325,7 @@ private:
     UniqueWindow hwnd_;
     UniqueWindow popupOwner_;
     HICON icon_ = nullptr;
+    UniqueIcon smallIcon_;
     std::string title_;
     std::vector<std::unique_ptr<TForm>> forms_;
     std::vector<TNotifyEvent> timers_;  // by id - 1; empty where a timer went

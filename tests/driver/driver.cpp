@@ -1,11 +1,12 @@
 // driver.exe: drives a running Lumiframe.exe the way a user would, for the end-to-end tests.
 //
-//   driver [--pid N] [--exe NAME] [--timeout SECONDS] COMMAND ARGS...
+//   driver [--pid N] [--exe NAME] [--timeout SECONDS] [--desktop NAME] COMMAND ARGS...
 //
 // The program is found by process id (--pid, else the process named NAME, default Lumiframe.exe;
 // the driver waits for it). Output is UTF-8, one fact a line; arguments are taken as Unicode.
 // Every wait polls with a deadline (--timeout, default 10 s) and ends with exit code 1 and a
-// message on stderr; usage errors exit with 2.
+// message on stderr; usage errors exit with 2. --desktop looks for windows on that desktop (the Wine
+// desktop "shell" that ./lumiframe run starts the program on) instead of its own.
 //
 // WIN names a window of the program: "0x1A2B" (a handle as printed), or a class name, optionally
 // narrowed by --title TEXT; top-level windows are searched first, then child windows.
@@ -65,6 +66,8 @@
 //   wait-tip TEXT              waits until one of them is TEXT
 //   tray-image TIP             waits for the tray icon with that tip and prints, as a PPM picture
 //                              (P3), what its place in the tray shows
+//   small-icon WIN             the window's small icon (title bar, Alt+Tab) drawn over white, as a
+//                              PPM picture (P3) of its own size
 //   dpi-changed WIN            sends WM_DPICHANGED with the window's own DPI and rectangle, as the
 //                              system does when the scale of the window's screen changes; prints
 //                              the DPI
@@ -211,7 +214,7 @@ struct Args {
 bool TakesValue(const std::wstring& name) {
   for (const wchar_t* n : {L"--pid", L"--exe", L"--timeout", L"--title", L"--caption", L"--class",
                            L"--at", L"--text", L"--index", L"--seconds", L"--until", L"--list",
-                           L"--tray"})
+                           L"--tray", L"--desktop"})
     if (name == n) return true;
   return false;
 }
@@ -1022,24 +1025,8 @@ void CmdWaitTip(const Args& a) {
   }
 }
 
-void CmdTrayImage(const Args& a) {
-  std::wstring want = a.At(1, "tip"), found;
-  DWORD shell = FindProcess(L"explorer.exe");
-  if (!shell) throw Failure("no explorer.exe runs, so there is no tray");
-  WaitFor("a tray icon with the tip \"" + Utf8(want) + "\"", [&] {
-    std::wstring text = Wide(
-        lfdrv::RunProbe(shell, "ProbeTrayImages", nullptr, (DWORD)(g_timeout_s * 1000)));
-    for (size_t pos = 0; pos < text.size();) {
-      size_t end = text.find(L'\n', pos);
-      if (end == std::wstring::npos) end = text.size();
-      std::wstring line = text.substr(pos, end - pos);
-      size_t tab = line.find(L'\t');
-      if (tab != std::wstring::npos && line.compare(0, tab, want) == 0 && tab == want.size())
-        found = line.substr(tab + 1);
-      pos = end + 1;
-    }
-    return !found.empty() && found != L"0 0";
-  });
+// "W H RRGGBB..." from the probe as a PPM picture (P3).
+void PrintPicture(const std::wstring& found) {
   int w = 0, h = 0, used = 0;
   if (swscanf(found.c_str(), L"%d %d%n", &w, &h, &used) != 2) throw Failure("unreadable capture");
   Print(L"P3");
@@ -1058,6 +1045,36 @@ void CmdTrayImage(const Args& a) {
     }
     Print(row);
   }
+}
+
+void CmdTrayImage(const Args& a) {
+  std::wstring want = a.At(1, "tip"), found;
+  DWORD shell = FindProcess(L"explorer.exe");
+  if (!shell) throw Failure("no explorer.exe runs, so there is no tray");
+  WaitFor("a tray icon with the tip \"" + Utf8(want) + "\"", [&] {
+    std::wstring text = Wide(
+        lfdrv::RunProbe(shell, "ProbeTrayImages", nullptr, (DWORD)(g_timeout_s * 1000)));
+    for (size_t pos = 0; pos < text.size();) {
+      size_t end = text.find(L'\n', pos);
+      if (end == std::wstring::npos) end = text.size();
+      std::wstring line = text.substr(pos, end - pos);
+      size_t tab = line.find(L'\t');
+      if (tab != std::wstring::npos && line.compare(0, tab, want) == 0 && tab == want.size())
+        found = line.substr(tab + 1);
+      pos = end + 1;
+    }
+    return !found.empty() && found != L"0 0";
+  });
+  PrintPicture(found);
+}
+
+// The small icon the system draws in the window's title bar (WM_GETICON, else its class's), drawn
+// inside the program over white, as PrintPicture prints it.
+void CmdSmallIcon(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  std::wstring found = Wide(lfdrv::RunProbe(Pid(), "ProbeSmallIcon", h, (DWORD)(g_timeout_s * 1000)));
+  if (found.empty() || found == L"0 0") throw Failure("the window has no small icon");
+  PrintPicture(found);
 }
 
 void CmdDpiChanged(const Args& a) {
@@ -1219,6 +1236,7 @@ const Entry kCommands[] = {
     {L"tips", CmdTips},
     {L"wait-tip", CmdWaitTip},
     {L"tray-image", CmdTrayImage},
+    {L"small-icon", CmdSmallIcon},
     {L"dpi-changed", CmdDpiChanged},
     {L"mouse-click", CmdMouseClick},
     {L"record", CmdRecord},
@@ -1253,6 +1271,17 @@ int main() {
     if (args.Has(L"--pid")) g_pid = wcstoul(args.Get(L"--pid").c_str(), nullptr, 10);
     if (args.Has(L"--exe")) g_exe = args.Get(L"--exe");
     if (args.Has(L"--timeout")) g_timeout_s = wcstod(args.Get(L"--timeout").c_str(), nullptr);
+    if (args.Has(L"--desktop")) {
+      // The desktop may not be made yet when the program has only just been started.
+      HDESK desk = nullptr;
+      WaitFor("the desktop " + Utf8(args.Get(L"--desktop")), [&] {
+        desk = OpenDesktopW(args.Get(L"--desktop").c_str(), 0, FALSE, GENERIC_ALL);
+        return desk != nullptr;
+      });
+      if (!SetThreadDesktop(desk))
+        throw Failure("cannot use the desktop " + Utf8(args.Get(L"--desktop")) + ": error " +
+                      std::to_string(GetLastError()));
+    }
     const std::wstring& name = args.At(0, "command");
     for (const Entry& e : kCommands)
       if (name == e.name) {

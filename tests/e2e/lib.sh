@@ -3,6 +3,7 @@
 # Environment: LUMIFRAME_WIN_BUILD  folder with Lumiframe.exe, driver.exe and probe.dll
 #              LUMIFRAME_E2E_WORK   scratch folder (the booted prefix template is cached there)
 #              LF_TIMEOUT           seconds each driver wait may take (default 10)
+#              LF_DESKTOP           the Wine desktop the driver looks on (default: its own)
 #
 # A test calls lf_setup once, writes lf_ini/lf_csv if it needs them, then lf_start, drives the program
 # with lf_driver, asserts with lf_expect_*, and ends with lf_pass. Any failure, or an exit before
@@ -212,18 +213,34 @@ lf_tray_menu() {
     "[ ] 終了"
 }
 
-# Checks the open version box and prints it. Line 4 (the rights notice) is the implementer's wording,
-# and the address in brackets is checked by the tests that follow it.
+# Checks the open version box of a build that names no homepage (the default) and prints it.
 lf_version_box() {
   local box
   box=$(lf_do box --caption 情報) || exit 1
-  lf_expect_eq "$(sed 4d <<<"$box" | sed 's/\[[^]]*\]/[ADDRESS]/')" "情報
+  lf_expect_eq "$box" "情報
 『Lumiframe ver 1.3.1』
 
+Copyright (C) 2026 Lumiframe developers (MIT License)
 
-操作方法は作者ホームページ[ADDRESS]にて公開中です。
- 作者ホームページに移動しますか？" "version box"
+操作方法は Lumiframe.txt に書いてあります。
+ Lumiframe.txt を開きますか？" "version box"
   printf '%s\n' "$box"
+}
+
+# What ShellExecute opens for a web address ($1 = http and https) or a text file (txtfile) is
+# recorded in C:\opened.txt, one target a line, instead of being opened.
+lf_record_opens() {
+  local handler class
+  handler="\"$(lf_winpath "$LF_BUILD/driver.exe")\" record C:\\opened.txt \"%1\""
+  for class in "$@"; do
+    lf_wine reg add "HKCR\\$class\\shell\\open\\command" /ve /t REG_SZ /d "$handler" /f ||
+      lf_fail "cannot register the $class handler"
+  done
+  # Windows ties .txt to txtfile; our prefix has no such entry.
+  if [[ " $* " == *" txtfile "* ]]; then
+    lf_wine reg add 'HKCR\.txt' /ve /t REG_SZ /d txtfile /f || lf_fail "cannot tie .txt to txtfile"
+  fi
+  LF_OPENED=$WINEPREFIX/drive_c/opened.txt
 }
 
 # The layout of the options window at 96 DPI, the layout's own values, one control a line as
@@ -314,8 +331,8 @@ lf_release() {
 lf_driver() {
   local out err rc
   out=$(mktemp "$LF_DIR/driver.XXXXXX.out") && err=${out%.out}.err || lf_fail "mktemp"
-  wine "$LF_BUILD/driver.exe" --exe "$LF_EXE" --timeout "$LF_TIMEOUT" "$@" \
-    </dev/null >"$out" 2>"$err"
+  wine "$LF_BUILD/driver.exe" --exe "$LF_EXE" --timeout "$LF_TIMEOUT" ${LF_DESKTOP:+--desktop "$LF_DESKTOP"} \
+    "$@" </dev/null >"$out" 2>"$err"
   rc=$?
   cat "$out"
   if ((rc != 0)); then

@@ -149,6 +149,49 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeTrayImages(void* param) {
   return WriteOut(req, CaptureIcons());
 }
 
+// The window's small icon at its own size, drawn over white: "W H RRGGBB..." as Capture gives it.
+extern "C" __declspec(dllexport) DWORD WINAPI ProbeSmallIcon(void* param) {
+  auto* req = static_cast<ProbeRequest*>(param);
+  HWND window = (HWND)(ULONG_PTR)req->hwnd;
+  if (!window || !IsWindow(window)) return kProbeNoWindow;
+  HICON icon = (HICON)SendMessageW(window, WM_GETICON, ICON_SMALL, 0);
+  if (!icon) icon = (HICON)GetClassLongPtrW(window, GCLP_HICONSM);
+  ICONINFO info = {};
+  if (!icon || !GetIconInfo(icon, &info)) return WriteOut(req, L"0 0");
+  BITMAP bm = {};
+  GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+  int w = bm.bmWidth, h = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  if (w <= 0 || h <= 0 || w > 256 || h > 256) return WriteOut(req, L"0 0");
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;  // top row first
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::wstring out = std::to_wstring(w) + L" " + std::to_wstring(h);
+  if (dib) {
+    HGDIOBJ old = SelectObject(mem, dib);
+    DWORD* px = static_cast<DWORD*>(bits);
+    for (int i = 0; i < w * h; ++i) px[i] = 0xFFFFFF;
+    DrawIconEx(mem, 0, 0, icon, w, h, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    WCHAR hex[8];
+    for (int i = 0; i < w * h; ++i) {
+      wsprintfW(hex, L" %06X", (unsigned)(px[i] & 0xFFFFFF));
+      out += hex;
+    }
+    SelectObject(mem, old);
+    DeleteObject(dib);
+  }
+  DeleteDC(mem);
+  return WriteOut(req, out);
+}
+
 // Sends the window WM_DPICHANGED with the DPI and rectangle it already has, from inside its own
 // process, so the suggested rectangle's pointer is good there.
 extern "C" __declspec(dllexport) DWORD WINAPI ProbeDpiChanged(void* param) {
