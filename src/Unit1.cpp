@@ -129,36 +129,47 @@ void TForm1::DestroyWnd() {
 void TForm1::FormDestroy() { TrayIconData.Remove(); }
 
 LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_TRAYNOTIFY) {
+    // The shell's TaskbarCreated is a registered message, no constant.
+    if (TrayIconData.HandleMessage(msg)) return 0;
+    switch (msg) {
+    case WM_TRAYNOTIFY:
         WMTrayNotify(lp);
         return 0;
-    }
-    if (TrayIconData.HandleMessage(msg)) return 0;
-    if (msg == WM_KEYDOWN && OnKey(wp)) return 0;
-    if (msg == WM_MOUSEWHEEL) {
+    case WM_KEYDOWN:
+        if (OnKey(wp)) return 0;
+        break;
+    case WM_MOUSEWHEEL:
         OnWheel(GET_WHEEL_DELTA_WPARAM(wp));
         return 0;
-    }
-    if (msg == WM_DROPFILES) {
+    case WM_DROPFILES:
         RegisterPaths(TakeDroppedPaths(wp));
         return 0;
-    }
-    if (msg == WM_DPICHANGED) TrayIconData.ReloadIcon();  // and on: the window's own handling
-    if (msg == WM_ENDSESSION && wp) {
-        // Windows is ending the session: keep what was registered since the
-        // start. No box can be shown now, so a failed write is dropped; each
-        // file is written whatever became of the other.
-        try {
-            SettingsWrite();
-        } catch (const std::exception&) {
-        }
-        try {
-            ListWrite();
-        } catch (const std::exception&) {
-        }
+    case WM_DPICHANGED:
+        TrayIconData.ReloadIcon();
+        break;  // and on: the window's own handling
+    case WM_ENDSESSION:
+        if (!wp) break;
+        WMEndSession();
         return 0;
+    default:
+        break;
     }
     return TForm::WndProc(msg, wp, lp);
+}
+
+// Windows is ending the session: keep what was registered since the start.
+// Each file is written whatever became of the other.
+void TForm1::WMEndSession() {
+    try {
+        SettingsWrite();
+    } catch (const std::exception&) {
+        // No box can be shown while the session ends; the old file stays.
+    }
+    try {
+        ListWrite();
+    } catch (const std::exception&) {
+        // As above.
+    }
 }
 
 void TForm1::WMTrayNotify(LPARAM m) {

@@ -94,6 +94,7 @@ protected:
 
 private:
     void WMTrayNotify(LPARAM m);
+    void WMEndSession();
     void SettingsPhase();
     void PhotoListPhase();
     void SettingsWrite();
