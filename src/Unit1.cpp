@@ -3,8 +3,8 @@
 #include "Unit2.h"
 #include "core/cp932.h"
 #include "core/error.h"
+#include "core/flag_scope.h"
 #include "core/messages.h"
-#include "core/interval_caption.h"
 #include "core/opacity.h"
 #include "core/photo_list.h"
 #include "core/registration.h"
@@ -17,6 +17,7 @@
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/LayoutLoader.h"
+#include "platform/ListFile.h"
 #include "platform/PhotoFormats.h"
 #include "platform/RunKey.h"
 #include "platform/SearchProgress.h"
@@ -42,18 +43,6 @@ const char kHideOnClickHelp[] =
     "隠れた画像はタスクトレイの「L」アイコンをダブルクリックすることで再表示できます。";
 
 const char kWallpaperFile[] = "\\LFWallpaper.bmp";
-
-// Sets a flag for the length of a scope, on every path out of it.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
 
 }  // namespace
 
@@ -238,9 +227,12 @@ void TForm1::PhotoListPhase() {
     // again before it writes.
     if (ProbeRead(path) != ReadAccess::Absent) {
         listUnread_ = true;
-        std::vector<unsigned char> bytes = ReadWholeFile(path);
-        Photo.SetText(NormaliseLineBreaks(std::string(bytes.begin(), bytes.end())));
+        ListFileText list = ReadListFile(path);
+        Photo.SetText(std::move(list.text));
         listUnread_ = false;
+        // Names it holds that our list cannot: the file stays as it is.
+        listKept_ = list.unspellable > 0;
+        if (listKept_ || list.torn) Raise(WithPath("ファイル %s は開けません", path));
     }
     if (LineCount(Photo.Text()) <= 0 &&
         MessageDlg(kFirstRunPrompt, mtInformation, mbYesNo) == mrYes)
@@ -254,20 +246,27 @@ void TForm1::FormClose(TCloseAction&) {
 
 void TForm1::SettingsWrite() {
     if (settingsUnread_) return;
-    TIniFile ini(IniPath());
-    Settings s{Top(),         Left(),           ClientWidth(),   ClientHeight(),
-               CurrentIndex,  CurrentOpacity(), SlideInterval,   SizePolicy,
-               modeA.Checked(), N4.Checked(),   N3.Checked(),    N14.Checked(),
-               std::nullopt};
+    Settings s{};
+    s.top = Top();
+    s.left = Left();
+    s.clientWidth = ClientWidth();
+    s.clientHeight = ClientHeight();
+    s.currentIndex = CurrentIndex;
+    s.alp = CurrentOpacity();
+    s.interval = SlideInterval;
+    s.pos = SizePolicy;
+    s.modeA = modeA.Checked();
+    s.borderMark = N4.Checked();
+    s.topMostMark = N3.Checked();
+    s.hideOnClick = N14.Checked();
     s.random = Random1.Checked();
     // Before the options window exists (a close during a start-up box) its
     // keys are left as they are.
-    // Its size is stored in layout units, so it opens right at any DPI.
-    if (option)
-        s.optionWindow = {option->Top(), option->Left(), option->PixelsToLayout(option->Width()),
-                          option->PixelsToLayout(option->Height())};
-    WriteSettings(ini, s);
-    WritePass(ini);
+    if (option) s.optionWindow = option->Placement();
+    WriteIniSafely(IniPath(), [&](IniStore& ini) {
+        WriteSettings(ini, s);
+        WritePass(ini);
+    });
 }
 
 // The random pass under way, so that a restart with the same list goes on
@@ -296,19 +295,22 @@ void TForm1::ReadPass() {
 }
 
 void TForm1::ListWrite() {
+    if (listKept_) return;
     // The entries of a list file that could not be read at start stay, ahead
     // of what was registered since; while it still cannot be read, the write
-    // fails with the load's error.
-    std::string text = Photo.Text();
-    if (listUnread_) {
-        std::vector<unsigned char> bytes = ReadWholeFile(ListPath());
-        text = JoinUnreadList(std::string(bytes.begin(), bytes.end()), text);
-    }
-    WriteWholeFile(ListPath(), text);
-    if (listUnread_) {
+    // fails with the load's error. Gone since (removed, renamed), it has
+    // nothing to keep.
+    if (listUnread_ && ProbeRead(ListPath()) != ReadAccess::Absent) {
+        ListFileText file = ReadListFile(ListPath());
+        if (file.unspellable > 0) return;
+        std::string text = JoinUnreadList(file.text, Photo.Text());
+        WriteWholeFile(ListPath(), text);
         listUnread_ = false;
-        Photo.SetText(text);
+        Photo.SetText(std::move(text));
+        return;
     }
+    WriteWholeFile(ListPath(), Photo.Text());
+    listUnread_ = false;
 }
 
 void TForm1::Exit1Click() { Close(); }
@@ -455,7 +457,7 @@ void TForm1::Delete1Click() {
     TakeListEdits();
     Timer1.SetInterval(0);
     int index = CurrentIndex;
-    std::string text = Photo.Text();
+    const std::string& text = Photo.Text();
     std::string entry = LineAt(text, index);
     bool inList = index >= 0 && index < LineCount(text);
     if (MessageDlg("今見ている画像「" + Text::System(entry) + "」を\r\n表示しないようにしますか？", mtInformation,
@@ -547,6 +549,7 @@ void TForm1::ShowInWindow(const std::string& path) {
 
 void TForm1::ApplyAsWallpaper(const std::string& path) {
     std::string dir = WindowsDirectory();
+    Image1.ReleasePicture();
     TJPEGImage jpeg;
     jpeg.LoadFromFile(path);
     TBitmap bitmap;
@@ -720,13 +723,7 @@ int TForm1::CurrentOpacity() const {
 void TForm1::N15Click() {
     // Before the options window exists (during a start-up box) there is
     // nothing to show yet.
-    if (!option) return;
-    option->AlphaBar.SetPosition(CurrentOpacity());
-    option->TimerBar.SetPosition(SlideInterval);
-    option->LabelInt.SetCaption(IntervalCaption(SlideInterval));
-    option->Show();
-    if (KeepsHeight(SizePolicy)) option->Postion1.SetChecked(true);
-    else option->Postion2.SetChecked(true);
+    if (option) option->Open(CurrentOpacity(), SlideInterval, SizePolicy);
 }
 
 void TForm1::SetSlideInterval(int ms) {

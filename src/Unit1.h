@@ -136,6 +136,7 @@ private:
     bool stepRunning_ = false;
     lf::PhotoSearch* search_ = nullptr;  // the folders and drops being searched now
     bool listUnread_ = false;
+    bool listKept_ = false;  // the list file holds names our list cannot: not written
     bool settingsUnread_ = false;
 };
 

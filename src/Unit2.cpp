@@ -11,7 +11,7 @@ using namespace lf;
 
 Toption* option = nullptr;
 
-Toption::Toption() { clipChildren_ = false; }
+Toption::Toption() : TForm(false) {}
 
 void Toption::Build() { LoadLayout(*this, "UNIT2"); }
 
@@ -39,12 +39,31 @@ TNotifyEvent Toption::FindHandler(const std::string& name) { return FindIn(kHand
 
 void Toption::FormCreate() {
     TIniFile ini(TForm1::IniPath());
-    OptionWindowPlacement p = ReadOptionWindowPlacement(ini);
+    Place(ReadOptionWindowPlacement(ini));
+}
+
+// The size is kept in layout units, so the window opens right at any DPI.
+OptionWindowPlacement Toption::Placement() {
+    return {Top(), Left(), PixelsToLayout(Width()), PixelsToLayout(Height())};
+}
+
+void Toption::Place(const OptionWindowPlacement& p) {
     SetTop(p.top);
     SetLeft(p.left);
     SetWidth(LayoutToPixels(p.width));
     SetHeight(LayoutToPixels(p.height));
     BringOnScreen();
+}
+
+// Shown with the main window's values; the sliders' change handlers hand them
+// straight back, which changes nothing.
+void Toption::Open(int opacity, int interval, const std::string& sizePolicy) {
+    AlphaBar.SetPosition(opacity);
+    TimerBar.SetPosition(interval);
+    LabelInt.SetCaption(IntervalCaption(interval));
+    Show();
+    if (KeepsHeight(sizePolicy)) Postion1.SetChecked(true);
+    else Postion2.SetChecked(true);
 }
 
 void Toption::AlphaBarChange() { Form1->ApplyOpacity(AlphaBar.Position()); }

@@ -1,6 +1,9 @@
 #pragma once
 // The options window: opacity, interval and the kept side. It holds no state
 // of its own; its handlers hand each change to the main window.
+#include <string>
+
+#include "core/settings.h"
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 
@@ -24,6 +27,12 @@ public:
     void FormCreate();
     void Postion1Click();
     void Postion2Click();
+
+    // Where the window is, for the settings file, and placing it from there.
+    lf::OptionWindowPlacement Placement();
+    void Place(const lf::OptionWindowPlacement& placement);
+    // Shows the window with the slideshow's current values.
+    void Open(int opacity, int interval, const std::string& sizePolicy);
 
 protected:
     void Build() override;

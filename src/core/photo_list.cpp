@@ -94,6 +94,87 @@ std::string NormaliseLineBreaks(const std::string& fileBytes) {
     return out;
 }
 
+void NormaliseLineBreaksInPlace(std::string& text) {
+    std::size_t zero = text.find('\0');
+    if (zero != std::string::npos) text.resize(zero);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bool lone = (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ||
+                    (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
+        if (lone) {
+            text = NormaliseLineBreaks(text);
+            return;
+        }
+    }
+}
+
+ListEncoding ListEncodingOf(const std::string& b) {
+    if (b.compare(0, 3, "\xEF\xBB\xBF") == 0) return ListEncoding::Utf8;
+    if (b.compare(0, 2, "\xFF\xFE") == 0) return ListEncoding::Utf16Le;
+    if (b.compare(0, 2, "\xFE\xFF") == 0) return ListEncoding::Utf16Be;
+    return ListEncoding::Ansi;
+}
+
+namespace {
+
+void PutCodePoint(std::u16string& out, char32_t c) {
+    if (c < 0x10000) {
+        out += static_cast<char16_t>(c);
+    } else {
+        c -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (c >> 10));
+        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    }
+}
+
+std::u16string DecodeUtf8(const std::string& b, std::size_t i) {
+    std::u16string out;
+    out.reserve(b.size() - i);
+    while (i < b.size()) {
+        unsigned char c = static_cast<unsigned char>(b[i]);
+        int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        char32_t cp = more == 0 ? c : more == 1 ? c & 0x1F : more == 2 ? c & 0x0F : c & 0x07;
+        bool ok = more >= 0 && i + std::size_t(more) < b.size();
+        for (int k = 1; ok && k <= more; ++k) {
+            unsigned char t = static_cast<unsigned char>(b[i + std::size_t(k)]);
+            if ((t >> 6) != 2) ok = false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        static const char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (ok && (cp < kLeast[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+        if (ok) {
+            PutCodePoint(out, cp);
+            i += std::size_t(more) + 1;
+        } else {
+            out += u'\uFFFD';
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::u16string DecodeUnicodeList(const std::string& b, ListEncoding encoding) {
+    switch (encoding) {
+        case ListEncoding::Utf8: return DecodeUtf8(b, 3);
+        case ListEncoding::Utf16Le:
+        case ListEncoding::Utf16Be: {
+            const bool le = encoding == ListEncoding::Utf16Le;
+            std::u16string out;
+            out.reserve(b.size() / 2);
+            std::size_t i = 2;
+            for (; i + 1 < b.size(); i += 2) {
+                unsigned lo = static_cast<unsigned char>(b[le ? i : i + 1]);
+                unsigned hi = static_cast<unsigned char>(b[le ? i + 1 : i]);
+                out += static_cast<char16_t>(lo | (hi << 8));
+            }
+            if (i < b.size()) out += u'\uFFFD';
+            return out;
+        }
+        default: return {};
+    }
+}
+
 std::string JoinUnreadList(const std::string& fileBytes, const std::string& list) {
     std::string text = NormaliseLineBreaks(fileBytes);
     if (!text.empty() && text.compare(text.size() - 1, 1, "\n") != 0) text += "\r\n";

@@ -23,6 +23,17 @@ void DeleteLine(std::string& text, int index);
 // lone CR and lone LF becomes one CR LF.
 std::string NormaliseLineBreaks(const std::string& fileBytes);
 
+// The same in place, without a copy when every break already is a CR LF.
+void NormaliseLineBreaksInPlace(std::string& text);
+
+// A list file saved by an editor as Unicode begins with a byte-order mark.
+enum class ListEncoding { Ansi, Utf8, Utf16Le, Utf16Be };
+ListEncoding ListEncodingOf(const std::string& fileBytes);
+
+// The text after the mark as UTF-16 code units (for Ansi, nothing). A
+// malformed UTF-8 sequence or a lone UTF-16 byte at the end becomes U+FFFD.
+std::u16string DecodeUnicodeList(const std::string& fileBytes, ListEncoding encoding);
+
 // The list to write over a list file that could not be read at start: the
 // file's text as loading makes it, a CR LF after it unless it ends with one
 // (an empty file adds nothing), then the list as it is now.

@@ -57,6 +57,45 @@ int ParseInt(const std::string& text, int def) {
     return static_cast<std::int32_t>(value);
 }
 
+namespace {
+
+std::string Trimmed(const std::string& s, std::size_t begin, std::size_t end) {
+    while (begin < end && (s[begin] == ' ' || s[begin] == '\t')) ++begin;
+    while (end > begin && (s[end - 1] == ' ' || s[end - 1] == '\t' || s[end - 1] == '\r')) --end;
+    return s.substr(begin, end - begin);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> IniValueIn(const std::string& text, const std::string& section,
+                                      const std::string& key) {
+    bool inSection = false;
+    for (std::size_t begin = 0; begin < text.size();) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos) end = text.size();
+        std::string line = Trimmed(text, begin, end);
+        begin = end + 1;
+        if (!line.empty() && line[0] == '[') {
+            std::size_t close = line.find(']');
+            inSection = close != std::string::npos && SameName(Trimmed(line, 1, close), section);
+            continue;
+        }
+        std::size_t eq = line.find('=');
+        if (inSection && eq != std::string::npos && SameName(Trimmed(line, 0, eq), key))
+            return Trimmed(line, eq + 1, line.size());
+    }
+    return std::nullopt;
+}
+
 int ReadInteger(IniStore& store, const std::string& section, const std::string& key, int def) {
     return ParseInt(store.ReadString(section, key, ""), def);
 }

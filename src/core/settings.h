@@ -29,6 +29,12 @@ public:
                              const std::string& value) = 0;
 };
 
+// The value of section/key as a settings file's text holds it, as the
+// private-profile API reads it: names without regard to ASCII case, blanks
+// around names and values dropped. Nothing when the key is not there.
+std::optional<std::string> IniValueIn(const std::string& fileText, const std::string& section,
+                                      const std::string& key);
+
 int ReadInteger(IniStore& store, const std::string& section, const std::string& key, int def);
 void WriteInteger(IniStore& store, const std::string& section, const std::string& key, int value);
 

@@ -85,6 +85,11 @@ void TImage::SetPicture(std::shared_ptr<const Photo> photo) {
     if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
+void TImage::ReleasePicture() {
+    SetPicture(nullptr);
+    full_ = Dib();
+}
+
 void TImage::Paint() {
     PaintScope paint(hwnd_);
     RECT client;
@@ -219,38 +224,63 @@ bool TMemo::SetProperty(const std::string& name, const LayoutValue& v, TForm& fo
 void TMemo::CreateHandle(HWND parent, HFONT font) {
     DWORD style = WS_CLIPSIBLINGS | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_NOHIDESEL;
     if (!wordWrap_) style |= ES_AUTOHSCROLL;
-    setting_ = true;
     // ANSI, so the list's bytes go in and come back as they are.
     MakeWindow("Edit", style, WS_EX_CLIENTEDGE, "", parent, font, true);
     SendMessageA(hwnd_, EM_SETLIMITTEXT, 0, 0);
+    edited_ = false;
+    if (visible_) Fill();
+}
+
+void TMemo::Fill() {
+    setting_ = true;
     SetWindowTextA(hwnd_, text_.c_str());
     setting_ = false;
+    edited_ = false;
+}
+
+void TMemo::ReadBack() const {
+    if (!Filled() || !edited_) return;
+    int n = GetWindowTextLengthA(hwnd_);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    n = GetWindowTextA(hwnd_, &s[0], n + 1);
+    s.resize(static_cast<size_t>(std::max(n, 0)));
+    text_ = std::move(s);
+    edited_ = false;
 }
 
 void TMemo::Command(WORD code) {
     if (code == EN_CHANGE && !setting_) edited_ = true;
 }
 
-void TMemo::SaveState() { text_ = Text(); edited_ = false; }
+void TMemo::SaveState() { ReadBack(); }
 
-std::string TMemo::Text() const {
-    if (!hwnd_ || !edited_) return text_;
-    int n = GetWindowTextLengthA(hwnd_);
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    n = GetWindowTextA(hwnd_, &s[0], n + 1);
-    s.resize(static_cast<size_t>(std::max(n, 0)));
-    return s;
+void TMemo::SetVisible(bool visible) {
+    if (visible == visible_) return;
+    if (!visible) {
+        ReadBack();
+        TControl::SetVisible(false);
+        // Hidden, the control holds nothing: its copy would only cost memory.
+        if (hwnd_) {
+            setting_ = true;
+            SetWindowTextA(hwnd_, "");
+            setting_ = false;
+        }
+        return;
+    }
+    if (hwnd_) Fill();
+    TControl::SetVisible(true);
 }
 
-void TMemo::SetText(const std::string& text) {
-    if (Text() == text) return;
-    text_ = text;
-    edited_ = false;
-    if (hwnd_) {
-        setting_ = true;
-        SetWindowTextA(hwnd_, text_.c_str());
-        setting_ = false;
-    }
+const std::string& TMemo::Text() const {
+    ReadBack();
+    return text_;
+}
+
+void TMemo::SetText(std::string text) {
+    ReadBack();
+    if (text_ == text) return;
+    text_ = std::move(text);
+    if (Filled()) Fill();
 }
 
 // ---- TLabel ----

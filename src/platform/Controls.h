@@ -21,6 +21,9 @@ public:
     void SetStretch(bool on);
     // Takes the photo (its bytes are shared, not copied) and repaints.
     void SetPicture(std::shared_ptr<const Photo> photo);
+    // Lets go of the photo and every pixel held for it, so that another
+    // photo's decode never has two pictures at once.
+    void ReleasePicture();
 
     TNotifyEvent OnClick;
 
@@ -43,8 +46,9 @@ private:
     Dib scaled_;        // full_ at the drawn size
 };
 
-// Multi-line edit holding the photo list. Its text lives here while the
-// native window is away.
+// Multi-line edit holding the photo list. The list is held here; the native
+// control gets it only while it is shown (the list view), since handing a
+// long list to an edit control costs seconds each time.
 class TMemo : public TControl {
 public:
     const char* ClassName() const override { return "TMemo"; }
@@ -52,17 +56,23 @@ public:
     void CreateHandle(HWND parent, HFONT font) override;
     void SaveState() override;
     void Command(WORD code) override;
+    void SetVisible(bool visible) override;
     bool HasOwnContextMenu() const override { return true; }
 
-    std::string Text() const;
-    void SetText(const std::string& text);
+    // What the user typed counts from the moment it is typed.
+    const std::string& Text() const;
+    void SetText(std::string text);
 
 private:
+    bool Filled() const { return hwnd_ && visible_; }
+    void Fill();
+    void ReadBack() const;
+
     // The text is kept here byte for byte; it is read back from the edit
     // control only after the user has typed in it, since the control would
     // not keep bytes that are no valid ANSI text.
-    std::string text_;
-    bool edited_ = false;
+    mutable std::string text_;
+    mutable bool edited_ = false;
     bool setting_ = false;
     bool wordWrap_ = true;
 };

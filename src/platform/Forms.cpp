@@ -149,7 +149,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 // ---- TForm ----
 
-TForm::TForm() = default;
+TForm::TForm(bool clipChildren) : clipChildren_(clipChildren) {}
 
 // The window goes before the font its controls use.
 TForm::~TForm() { hwnd_.reset(); }
@@ -352,13 +352,11 @@ void TForm::Destroy() {
 }
 
 void TForm::SaveBounds() {
-    RECT r;
-    if (hwnd_ && GetWindowRect(hwnd_.get(), &r)) {
-        left_ = r.left;
-        top_ = r.top;
-        width_ = r.right - r.left;
-        height_ = r.bottom - r.top;
-    }
+    RECT r = Bounds();
+    left_ = r.left;
+    top_ = r.top;
+    width_ = r.right - r.left;
+    height_ = r.bottom - r.top;
 }
 
 void TForm::ApplyAlpha() {
@@ -415,10 +413,21 @@ void TForm::BringToFront() {
     SetForegroundWindow(hwnd_.get());
 }
 
-int TForm::Left() { SaveBounds(); return left_; }
-int TForm::Top() { SaveBounds(); return top_; }
-int TForm::Width() { SaveBounds(); return width_; }
-int TForm::Height() { SaveBounds(); return height_; }
+RECT TForm::Bounds() const {
+    RECT r{left_, top_, left_ + width_, top_ + height_};
+    if (hwnd_) GetWindowRect(hwnd_.get(), &r);
+    return r;
+}
+
+int TForm::Width() const {
+    RECT r = Bounds();
+    return r.right - r.left;
+}
+
+int TForm::Height() const {
+    RECT r = Bounds();
+    return r.bottom - r.top;
+}
 
 int TForm::ClientWidth() {
     RECT r;

@@ -93,7 +93,9 @@ protected:
 
 class TForm : public TComponent {
 public:
-    TForm();
+    // Without clipping children, group boxes let the form's background show
+    // through them.
+    explicit TForm(bool clipChildren = true);
     ~TForm() override;
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;
@@ -121,10 +123,10 @@ public:
     // A shown window to the top of its group and the foreground.
     void BringToFront();
 
-    int Left();
-    int Top();
-    int Width();
-    int Height();
+    int Left() const { return Bounds().left; }
+    int Top() const { return Bounds().top; }
+    int Width() const;
+    int Height() const;
     int ClientWidth();
     int ClientHeight();
     void SetLeft(int v);
@@ -172,8 +174,6 @@ protected:
 
     virtual void CreateWnd();
     virtual void DestroyWnd();
-    // Off for a form whose group boxes let the form's background show through.
-    bool clipChildren_ = true;
     virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT DefaultProc(UINT msg, WPARAM wp, LPARAM lp);
     void RecreateWnd();
@@ -184,6 +184,8 @@ private:
     DWORD Style() const;
     DWORD ExStyle() const;
     void ApplyAlpha();
+    // The window's rectangle, or the one it will get while it has none.
+    RECT Bounds() const;
     void SaveBounds();
     void ReleaseWindow();
     void SetOuterBounds(int left, int top, int width, int height);
@@ -194,6 +196,7 @@ private:
     bool ScaledSizeFor(int dpi, SIZE& size);
     TControl* ControlOf(HWND child) const;
 
+    const bool clipChildren_;
     UniqueWindow hwnd_;
     TBorderStyle borderStyle_ = bsSizeToolWin;
     TFormStyle formStyle_ = fsNormal;

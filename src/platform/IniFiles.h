@@ -1,5 +1,6 @@
 #pragma once
 // The settings file on the private-profile API.
+#include <functional>
 #include <string>
 
 #include "core/settings.h"
@@ -22,5 +23,13 @@ public:
 private:
     std::string path_;
 };
+
+// Runs write against a copy of the settings file made beside it, and puts
+// the copy in the file's place once it holds every value written and has
+// reached the disk: a kill or a full disk meanwhile leaves the old file.
+// Where the folder takes no new file the file is written in place, as the
+// private-profile API does. Throws "%s に書き込めません" naming path when a
+// value does not reach the file; the old file is then left as it was.
+void WriteIniSafely(const std::string& path, const std::function<void(IniStore&)>& write);
 
 }  // namespace lf

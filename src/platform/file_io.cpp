@@ -58,6 +58,21 @@ std::string TextOf(const std::wstring& wide) {
     return text;
 }
 
+// The path as the wide calls open it. Past MAX_PATH the plain form fails, so
+// such a path goes as the \\?\ form of its full path, which has no such limit.
+std::wstring OpenablePath(const std::string& path) {
+    std::wstring wide = WideOf(path);
+    if (wide.size() < MAX_PATH || wide.compare(0, 4, L"\\\\?\\") == 0) return wide;
+    DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return wide;
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(wide.c_str(), n, &full[0], nullptr);
+    if (n == 0 || n >= full.size()) return wide;
+    full.resize(n);
+    if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 // A path on a drive letter that names no volume now: an unplugged card
 // reader or stick, whose photos come back with it.
 bool DriveIsGone(const std::string& path) {
@@ -70,15 +85,49 @@ bool DriveIsGone(const std::string& path) {
 
 void FileTraits::Close(Handle h) { CloseHandle(h); }
 
+FileTraits::Handle OpenForReading(const std::string& path) {
+    return CreateFileW(OpenablePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+bool FileSize(FileTraits::Handle h, std::uint64_t* size) {
+    LARGE_INTEGER n;
+    if (!GetFileSizeEx(h, &n)) return false;
+    *size = static_cast<std::uint64_t>(n.QuadPart);
+    return true;
+}
+
+bool ReadAt(FileTraits::Handle h, std::uint64_t offset, void* into, std::size_t n, std::size_t* got) {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    *got = 0;
+    if (!SetFilePointerEx(h, at, nullptr, FILE_BEGIN)) return false;
+    while (*got < n) {
+        std::size_t part = 0;
+        if (!ReadSome(h, static_cast<unsigned char*>(into) + *got, n - *got, &part)) return false;
+        if (part == 0) break;
+        *got += part;
+    }
+    return true;
+}
+
+bool ReadSome(FileTraits::Handle h, void* into, std::size_t n, std::size_t* got) {
+    DWORD read = 0;
+    DWORD want = static_cast<DWORD>(std::min(kChunk, n));
+    if (!ReadFile(h, into, want, &read, nullptr)) return false;
+    *got = read;
+    return true;
+}
+
 FilePath::FilePath(std::string text) : text_(std::move(text)), wide_(WideOf(text_)) {}
 FilePath::FilePath(std::wstring wide) : text_(TextOf(wide)), wide_(std::move(wide)) {}
 
-bool CanOpenForRead(const std::string& path) { return ProbeRead(path) == ReadAccess::Readable; }
 
 ReadAccess ProbeRead(const std::string& path) {
     if (path.empty()) return ReadAccess::Absent;
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open, as wanted.
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    const std::wstring openable = OpenablePath(path);
+    HANDLE h = CreateFileW(openable.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
         CloseHandle(h);
@@ -94,7 +143,7 @@ ReadAccess ProbeRead(const std::string& path) {
         return DriveIsGone(path) ? ReadAccess::Blocked : ReadAccess::Absent;
     case ERROR_ACCESS_DENIED: {
         // A folder opens so too; no file will ever be read under its name.
-        DWORD attributes = GetFileAttributesA(path.c_str());
+        DWORD attributes = GetFileAttributesW(openable.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
             return ReadAccess::Absent;
         return ReadAccess::Blocked;
@@ -106,10 +155,11 @@ ReadAccess ProbeRead(const std::string& path) {
     }
 }
 
-std::vector<unsigned char> ReadWholeFile(const std::string& path) {
-    UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
-                                nullptr));
+namespace {
+
+template <class Bytes>
+Bytes ReadAll(const std::string& path) {
+    UniqueFile file(OpenForReading(path));
     if (!file) RaiseCannotOpen(path);
     const HANDLE h = file.get();
 
@@ -120,18 +170,20 @@ std::vector<unsigned char> ReadWholeFile(const std::string& path) {
     // A 32-bit process cannot hold more than this in one block anyway.
     if (size > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max())) RaiseCannotOpen(path);
 
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    Bytes bytes(static_cast<std::size_t>(size), 0);
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD want = static_cast<DWORD>(std::min(kChunk, bytes.size() - done));
         DWORD got = 0;
-        if (!ReadFile(h, bytes.data() + done, want, &got, nullptr)) RaiseCannotOpen(path);
+        if (!ReadFile(h, &bytes[0] + done, want, &got, nullptr)) RaiseCannotOpen(path);
         if (got == 0) break;  // the file shrank meanwhile
         done += got;
     }
     bytes.resize(done);
     return bytes;
 }
+
+}  // namespace
 
 namespace {
 
@@ -164,7 +216,7 @@ bool CanWriteFile(const FilePath& path) {
     return true;
 }
 
-void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t n) {
+void ReplacingFile::RawWriteAt(std::uint64_t offset, const void* data, std::size_t n) {
     if (!file_) RaiseWriteError();
     const unsigned char* p = static_cast<const unsigned char*>(data);
     while (n > 0) {
@@ -182,6 +234,12 @@ void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t 
     }
 }
 
+bool ReplacingFile::WriteHead(void* h) {
+    OVERLAPPED at = {};
+    DWORD put = 0;
+    return WriteFile(h, &head_, 1, &put, &at) && put == 1;
+}
+
 void ReplacingFile::Commit(Flush flush) {
     if (!file_) RaiseCannotCreate(path_);
     // Closed here, not by the owner: a failed close is a failed write.
@@ -192,6 +250,9 @@ void ReplacingFile::Commit(Flush flush) {
         LARGE_INTEGER at;
         at.QuadPart = static_cast<LONGLONG>(end_);
         cut = SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+        if (cut && headHeld_) {
+            cut = (flush == Flush::No || FlushFileBuffers(h)) && WriteHead(h);
+        }
     }
     bool flushed = flush == Flush::No || FlushFileBuffers(h) != 0;
     bool closed = CloseHandle(h) != 0;
@@ -223,9 +284,47 @@ void ReplacingFile::Discard() noexcept {
 
 void FileTraits::Close(Handle h) { ::close(h); }
 
+FileTraits::Handle OpenForReading(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool FileSize(FileTraits::Handle h, std::uint64_t* size) {
+    struct stat st;
+    if (::fstat(h, &st) != 0) return false;
+    *size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+bool ReadAt(FileTraits::Handle h, std::uint64_t offset, void* into, std::size_t n, std::size_t* got) {
+    *got = 0;
+    if (::lseek(h, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+    while (*got < n) {
+        std::size_t part = 0;
+        if (!ReadSome(h, static_cast<unsigned char*>(into) + *got, n - *got, &part)) return false;
+        if (part == 0) break;
+        *got += part;
+    }
+    return true;
+}
+
+bool ReadSome(FileTraits::Handle h, void* into, std::size_t n, std::size_t* got) {
+    for (;;) {
+        ssize_t r = ::read(h, into, std::min(kChunk, n));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        *got = static_cast<std::size_t>(r);
+        return true;
+    }
+}
+
 FilePath::FilePath(std::string text) : text_(std::move(text)) {}
 
-bool CanOpenForRead(const std::string& path) { return ProbeRead(path) == ReadAccess::Readable; }
 
 ReadAccess ProbeRead(const std::string& path) {
     if (path.empty()) return ReadAccess::Absent;
@@ -241,7 +340,10 @@ ReadAccess ProbeRead(const std::string& path) {
     return ok && S_ISDIR(st.st_mode) ? ReadAccess::Absent : ReadAccess::Blocked;
 }
 
-std::vector<unsigned char> ReadWholeFile(const std::string& path) {
+namespace {
+
+template <class Bytes>
+Bytes ReadAll(const std::string& path) {
     UniqueFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file) RaiseCannotOpen(path);
     const int fd = file.get();
@@ -251,10 +353,10 @@ std::vector<unsigned char> ReadWholeFile(const std::string& path) {
     if (std::uint64_t(st.st_size) > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max()))
         RaiseCannotOpen(path);
 
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(st.st_size));
+    Bytes bytes(static_cast<std::size_t>(st.st_size), 0);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t got = ::read(fd, bytes.data() + done, std::min(kChunk, bytes.size() - done));
+        ssize_t got = ::read(fd, &bytes[0] + done, std::min(kChunk, bytes.size() - done));
         if (got < 0) {
             if (errno == EINTR) continue;
             RaiseCannotOpen(path);
@@ -265,6 +367,8 @@ std::vector<unsigned char> ReadWholeFile(const std::string& path) {
     bytes.resize(done);
     return bytes;
 }
+
+}  // namespace
 
 namespace {
 
@@ -301,7 +405,7 @@ bool CanWriteFile(const FilePath& path) {
     return true;
 }
 
-void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t n) {
+void ReplacingFile::RawWriteAt(std::uint64_t offset, const void* data, std::size_t n) {
     if (!file_) RaiseWriteError();
     const unsigned char* p = static_cast<const unsigned char*>(data);
     while (n > 0) {
@@ -321,6 +425,8 @@ void ReplacingFile::Commit(Flush flush) {
     int fd = file_.release();
     // In place, whatever of the old file lies past the new end goes.
     bool cut = !inPlace_ || ::ftruncate(fd, static_cast<off_t>(end_)) == 0;
+    if (cut && inPlace_ && headHeld_)
+        cut = (flush == Flush::No || ::fsync(fd) == 0) && ::pwrite(fd, &head_, 1, 0) == 1;
     bool flushed = flush == Flush::No || ::fsync(fd) == 0;
     bool closed = ::close(fd) == 0;
     if (inPlace_) {
@@ -368,16 +474,42 @@ ReplacingFile& ReplacingFile::operator=(ReplacingFile&& other) noexcept {
         tempPath_ = std::move(other.tempPath_);
         position_ = other.position_;
         end_ = other.end_;
+        head_ = other.head_;
+        headHeld_ = other.headHeld_;
         inPlace_ = other.inPlace_;
         file_ = std::move(other.file_);
     }
     return *this;
 }
 
+void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t n) {
+    if (inPlace_ && offset == 0 && n > 0) {
+        // In place, the first byte is written last: until then a zero byte
+        // stands there, so a write cut off by a kill is known as one.
+        const unsigned char* p = static_cast<const unsigned char*>(data);
+        head_ = p[0];
+        if (!headHeld_) {
+            static const unsigned char zero = 0;
+            RawWriteAt(0, &zero, 1);
+            headHeld_ = true;
+        }
+        end_ = std::max<std::uint64_t>(end_, 1);
+        if (n > 1) RawWriteAt(1, p + 1, n - 1);
+        return;
+    }
+    RawWriteAt(offset, data, n);
+}
+
 void ReplacingFile::Write(const void* data, std::size_t n) {
     WriteAt(position_, data, n);
     position_ += n;
 }
+
+std::vector<unsigned char> ReadWholeFile(const std::string& path) {
+    return ReadAll<std::vector<unsigned char>>(path);
+}
+
+std::string ReadWholeText(const std::string& path) { return ReadAll<std::string>(path); }
 
 void WriteWholeFile(const FilePath& path, const std::string& bytes) {
     ReplacingFile file(path);

@@ -24,9 +24,16 @@ struct FileTraits {
 };
 using UniqueFile = UniqueHandle<FileTraits>;
 
-// True when the path is not empty and names an existing file (not a folder)
-// that opens for reading, also while another program writes it. Never throws.
-bool CanOpenForRead(const std::string& path);
+// Opens an existing file for reading, sharing it with readers only (a path
+// longer than MAX_PATH too); invalid when it does not open. Never throws.
+FileTraits::Handle OpenForReading(const std::string& path);
+// Reads up to n bytes; *got is 0 at the end. False on a read error.
+bool ReadSome(FileTraits::Handle h, void* into, std::size_t n, std::size_t* got);
+// Reads up to n bytes at offset, as many as the file holds there (*got);
+// moves ReadSome's position. False on a read error.
+bool ReadAt(FileTraits::Handle h, std::uint64_t offset, void* into, std::size_t n, std::size_t* got);
+// The file's size; false when it cannot be told.
+bool FileSize(FileTraits::Handle h, std::uint64_t* size);
 
 // Why a file does or does not open for reading. Absent: nothing could ever
 // be read there (an empty path, no such file or folder, an invalid name, a
@@ -64,6 +71,8 @@ bool CanWriteFile(const FilePath& path);
 // Reads the whole file while denying others write access.
 // Throws "ファイル %s は開けません" when it cannot be opened or read.
 std::vector<unsigned char> ReadWholeFile(const std::string& path);
+// The same as a string of bytes (a long list is not copied once more).
+std::string ReadWholeText(const std::string& path);
 
 // A file written beside its target and moved over it only on Commit, so a
 // failed write never leaves a half-written file in the target's place.
@@ -71,7 +80,8 @@ std::vector<unsigned char> ReadWholeFile(const std::string& path);
 // Where the folder takes no new file but the target itself may be written
 // (a folder locked down to the files it holds), the target is written in
 // place instead, exclusive while open, and cut to its new length on Commit;
-// a failure then leaves it partly written.
+// a failure then leaves it partly written, and beginning with a zero byte
+// (the first byte is written last), which tells a reader so.
 class ReplacingFile {
 public:
     // Creates path + ".tmp~" in the same folder, exclusive while open, or
@@ -100,6 +110,10 @@ public:
 
 private:
     void Discard() noexcept;
+    void RawWriteAt(std::uint64_t offset, const void* data, std::size_t n);
+#ifdef _WIN32
+    bool WriteHead(void* handle);
+#endif
 
 #ifdef _WIN32
     using NativePath = std::wstring;
@@ -112,6 +126,8 @@ private:
     std::uint64_t position_ = 0;
     std::uint64_t end_ = 0;  // one past the last byte written
     bool inPlace_ = false;
+    bool headHeld_ = false;  // in place: a zero stands at offset 0 until Commit
+    unsigned char head_ = 0;
     UniqueFile file_;  // invalid once committed or discarded
 };
 

@@ -106,6 +106,19 @@
 //                              editor or a spreadsheet holding it does; --until FLAG lets go as
 //                              soon as the file FLAG exists
 //   wallpaper                  the desktop wallpaper's path (SPI_GETDESKWALLPAPER)
+//   watch-block --until FLAG [--seconds N]
+//                              asks the program's GUI thread over and over (WM_NULL to one of its
+//                              windows, from the moment it has one) until the file FLAG exists or
+//                              the program ends (at most N s, default 120); prints "watching"
+//                              once it has a window, then max_block_ms=N: the longest wait for
+//                              an answer, which is the longest time the GUI was blocked
+//   watch-memory --until FLAG [--seconds N]
+//                              samples the program's private bytes every few milliseconds until
+//                              the file FLAG exists or the program ends; prints "watching", then
+//                              max_private_bytes=N (Wine keeps no peak of its own)
+//   repaint WIN                invalidates the window, so its thread paints it again
+//   type WIN TEXT [--enter]    puts the caret of the edit box WIN at the end of its text and types
+//                              TEXT there as keyboard characters, then Enter with --enter
 //   drop WIN PATH... [--tray ACTION]
 //                              posts WIN the WM_DROPFILES of the shell dropping those files and
 //                              folders on it (the drop's memory made inside the program); --tray
@@ -1124,6 +1137,91 @@ void CmdHold(const Args& a) {
   Print(L"released");
 }
 
+void CmdWatchBlock(const Args& a) {
+  std::wstring until = a.Get(L"--until");
+  double seconds = wcstod(a.Get(L"--seconds", L"120").c_str(), nullptr);
+  DWORD pid = Pid();
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  LARGE_INTEGER freq, start, now;
+  QueryPerformanceFrequency(&freq);
+  QueryPerformanceCounter(&start);
+  auto elapsed = [&] {
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart - start.QuadPart) / double(freq.QuadPart);
+  };
+  auto done = [&] {
+    if (!until.empty() && GetFileAttributesW(until.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    if (process && WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return true;
+    return elapsed() > seconds;
+  };
+  double longest = 0;
+  bool watching = false;
+  while (!done()) {
+    std::vector<HWND> windows = TopWindows(pid);
+    if (windows.empty()) {
+      Sleep(1);
+      continue;
+    }
+    if (!watching) {
+      Print(L"watching");
+      watching = true;
+    }
+    LARGE_INTEGER t0, t1;
+    QueryPerformanceCounter(&t0);
+    DWORD_PTR ignored = 0;
+    BOOL answered = SendMessageTimeoutW(windows[0], WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored);
+    QueryPerformanceCounter(&t1);
+    if (answered) {
+      double ms = double(t1.QuadPart - t0.QuadPart) * 1000.0 / double(freq.QuadPart);
+      if (ms > longest) longest = ms;
+    }
+    Sleep(2);
+  }
+  if (process) CloseHandle(process);
+  Print(L"max_block_ms=" + Num((long long)(longest + 0.5)));
+}
+
+void CmdWatchMemory(const Args& a) {
+  std::wstring until = a.Get(L"--until");
+  double seconds = wcstod(a.Get(L"--seconds", L"120").c_str(), nullptr);
+  HANDLE p = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE, Pid());
+  if (!p) throw Failure("cannot open the process");
+  using MemInfo = BOOL(WINAPI*)(HANDLE, PPROCESS_MEMORY_COUNTERS, DWORD);
+  auto info = (MemInfo)(void*)GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
+                                             "K32GetProcessMemoryInfo");
+  if (!info) throw Failure("no K32GetProcessMemoryInfo");
+  Print(L"watching");
+  SIZE_T most = 0;
+  DWORD end = GetTickCount() + (DWORD)(seconds * 1000);
+  while ((LONG)(end - GetTickCount()) > 0) {
+    if (!until.empty() && GetFileAttributesW(until.c_str()) != INVALID_FILE_ATTRIBUTES) break;
+    if (WaitForSingleObject(p, 0) == WAIT_OBJECT_0) break;
+    PROCESS_MEMORY_COUNTERS_EX pmc = {};
+    pmc.cb = sizeof pmc;
+    if (info(p, (PPROCESS_MEMORY_COUNTERS)&pmc, sizeof pmc)) {
+      SIZE_T now = pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage;
+      if (now > most) most = now;
+    }
+    Sleep(2);
+  }
+  CloseHandle(p);
+  Print(L"max_private_bytes=" + Num((long long)most));
+}
+
+void CmdRepaint(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  if (!InvalidateRect(h, nullptr, FALSE)) throw Failure("cannot invalidate the window");
+}
+
+void CmdType(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  std::wstring text = a.At(2, "text");
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(h, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF, SMTO_ABORTIFHUNG, 5000, &ignored);
+  if (a.Has(L"--enter")) text += L'\r';
+  for (wchar_t c : text) SendMessageTimeoutW(h, WM_CHAR, c, 1, SMTO_ABORTIFHUNG, 5000, &ignored);
+}
+
 void CmdWallpaper(const Args&) {
   wchar_t path[MAX_PATH + 1] = {};
   if (!SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, path, 0))
@@ -1212,6 +1310,10 @@ struct Entry {
 
 const Entry kCommands[] = {
     {L"pid", CmdPid},
+    {L"watch-block", CmdWatchBlock},
+    {L"repaint", CmdRepaint},
+    {L"watch-memory", CmdWatchMemory},
+    {L"type", CmdType},
     {L"wait-window", CmdWaitWindow},
     {L"wait-gone", CmdWaitGone},
     {L"window-info", CmdWindowInfo},

@@ -211,7 +211,9 @@ if mount -t tmpfs -o size=4m tmpfs "$disk" 2>/dev/null; then
   MOUNTS+=("$disk")
   ln -s "$disk" "$WINEPREFIX/dosdevices/d:"
   cp "$LF_BUILD/$LF_EXE" "$disk/"
-  printf 'C:\\app\\a.jpg\r\nC:\\app\\b.jpg\r\n' >"$disk/Lumiframe.csv"
+  # Long enough (20 KB) not to fit where the settings file's copy does.
+  { printf 'C:\\app\\a.jpg\r\nC:\\app\\b.jpg\r\n'; for ((i = 0; i < 1400; ++i)); do printf 'C:\\app\\a.jpg\r\n'; done; } \
+    >"$disk/Lumiframe.csv"
   printf '[option]\r\nLast=0\r\nint=500\r\nmode=B\r\n' >"$disk/Lumiframe.ini"
   cp "$disk/Lumiframe.csv" "$LF_DIR/list.csv"
   (cd "$disk" && exec wine "$LF_EXE" </dev/null >"$LF_DIR/app.out" 2>"$LF_DIR/app.err") &
@@ -231,10 +233,20 @@ if mount -t tmpfs -o size=4m tmpfs "$disk" 2>/dev/null; then
   # Wine deletes a link's target, not the link: the temporary file is gone, our link stays.
   [[ ! -e $disk/wallpaper.tmp ]] || lf_fail "the temporary wallpaper file was left on the disk"
   rm -f "$wallpaper.tmp~"
-  # List file: the settings keys still fit in place, the new list file does not.
+  # Settings: their copy does not fit, and the old file stays as it was.
+  cp "$disk/Lumiframe.ini" "$LF_DIR/settings.ini"
+  menu "終了"
+  error_box 'D:\Lumiframe.ini に書き込めません.'
+  same "$LF_DIR/settings.ini" "$disk/Lumiframe.ini" "the settings file on the full disk"
+  [[ ! -e $disk/Lumiframe.ini.tmp~ ]] || lf_fail "the settings file's copy was left on the disk"
+  same "$LF_DIR/list.csv" "$disk/Lumiframe.csv" "the list file after the failed settings write"
+  # Room for the settings file's copy but not for the new list file.
+  rm -f "$disk/filler"
+  dd if=/dev/zero of="$disk/filler" bs=4k count=$(($(df --output=avail -B4k "$disk" | tail -n 1) - 2)) 2>/dev/null
   menu "終了"
   error_box 'ストリームへの書き込みエラー.'
   same "$LF_DIR/list.csv" "$disk/Lumiframe.csv" "the list file on the full disk"
+  cmp -s "$LF_DIR/settings.ini" "$disk/Lumiframe.ini" && lf_fail "the settings were not written with room for them"
   rm -f "$disk/filler"
   quit
   same "$LF_DIR/list.csv" "$disk/Lumiframe.csv" "the list file written at the end"

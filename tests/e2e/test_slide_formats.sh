@@ -15,6 +15,7 @@ convert -size 20x30 xc:'rgba(255,0,0,1)' -size 20x30 xc:'rgba(0,0,255,0.5)' +app
   convert -size 16x16 gradient:white-black -colorspace Gray -depth 8 -define png:color-type=0 \
     "$LF_APP/grey.png" &&
   convert -size 12x8 xc:'rgb(200,100,50)' "PNG24:$LF_APP/png.jpg" &&
+  convert -seed 5 -size 700x700 xc: +noise Random "PNG24:$LF_APP/big.png" &&
   convert -size 24x8 xc:red -size 24x8 xc:blue -append -orient RightTop "$LF_APP/turned.tif" &&
   convert -size 48x48 xc:'rgb(0,0,255)' -define icon:auto-resize=16,48 "$LF_APP/icon.ico" &&
   convert -size 300x300 -seed 7 plasma:fractal "PNG24:$LF_DIR/whole.png" &&
@@ -39,7 +40,7 @@ convert -size 40x30 xc:red -depth 8 -compress none -define tiff:rows-per-strip=3
 # A HEIC file's start: its ftyp box (brand heic) and an empty meta box.
 printf '\0\0\0\x18ftypheic\0\0\0\0mif1heic\0\0\0\x08meta' >"$LF_APP/x.heic"
 lf_csv 'C:\app\alpha.png' 'C:\app\pal.gif' 'C:\app\deep.tif' 'C:\app\grey.png' 'C:\app\png.jpg' \
-  'C:\app\turned.tif' 'C:\app\icon.ico' 'C:\app\cut.png' 'C:\app\x.heic' 'C:\app\face.png' \
+  'C:\app\big.png' 'C:\app\turned.tif' 'C:\app\icon.ico' 'C:\app\cut.png' 'C:\app\x.heic' 'C:\app\face.png' \
   'C:\app\strip.tif'
 lf_ini <<'EOF'
 [option]
@@ -99,6 +100,15 @@ near "$(pixel "$wallpaper" 4 15)" "$(pixel "$LF_APP/grey.png" 4 15)" "the grey P
 lf_next 'C:\app\png.jpg'
 lf_expect_eq "$(header)" "12 8 24" "size and depth of the PNG named .jpg"
 near "$(pixel "$wallpaper" 6 4)" 200,100,50 "a pixel of the PNG named .jpg"
+
+# Larger than what a load reads of a file: read again, whole, for the decode.
+(($(stat -c %s "$LF_APP/big.png") > 1048576)) || lf_fail "big.png is not larger than 1 MiB"
+lf_next 'C:\app\big.png'
+lf_expect_eq "$(header)" "700 700 24" "size and depth of the large PNG's wallpaper"
+for at in "0 0" "350 350" "699 699"; do
+  read -r x y <<<"$at"
+  near "$(pixel "$wallpaper" "$x" "$y")" "$(pixel "$LF_APP/big.png" "$x" "$y")" "the large PNG at $x,$y"
+done
 
 # Stored 24x16, red above blue, with the TIFF orientation "turned a quarter clockwise".
 lf_next 'C:\app\turned.tif'

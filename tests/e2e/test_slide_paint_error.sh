@@ -1,8 +1,8 @@
 #!/bin/bash
 # A decoder error found when the window paints a photo shows one box, not a tower: while it waits no
 # step starts (the tip stays, ticks are dropped), the failed photo is not decoded again by later
-# paints, and once it is answered the slideshow goes on to the next photo, whose paint fails the same
-# way. The photos are two-component JPEGs: their headers parse, their pixels fail to decode.
+# paints (forced ones included), and once it is answered the slideshow goes on to the next photo,
+# whose paint fails the same way. The photos are two-component JPEGs: their headers parse, their pixels fail to decode.
 source "$(dirname "$0")/lib.sh"
 lf_setup
 # A grey baseline JPEG with a second 1x1 component added to its frame and its scan.
@@ -38,9 +38,15 @@ error_box() {
   [[ $box =~ ^Lumiframe$'\n'"JPEG エラー #"[0-9]+\.$ ]] || lf_fail "error box: $box"
 }
 
-lf_do wait-window TForm1 --visible >/dev/null
+form=$(lf_do wait-window TForm1 --visible)
 error_box
-one_box 4 'Lumiframe【C:\app\b1.jpg】'
+# Paints forced under the box (as a window moved over the photo brings) decode nothing again.
+image=$(lf_do find-child "$form" TImage)
+lf_do repaint "$image"
+lf_do repaint "$form"
+one_box 2 'Lumiframe【C:\app\b1.jpg】'
+lf_do repaint "$image"
+one_box 2 'Lumiframe【C:\app\b1.jpg】'
 lf_screenshot paint-error >/dev/null
 lf_do answer ok
 lf_do wait-tip 'Lumiframe【C:\app\b2.jpg】' >/dev/null

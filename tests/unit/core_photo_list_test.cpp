@@ -85,6 +85,31 @@ TEST(CorePhotoList, NormaliseLineBreaks) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.bytes);
         EXPECT_EQ(lf::NormaliseLineBreaks(r.bytes), r.expected);
+        std::string inPlace = r.bytes;
+        lf::NormaliseLineBreaksInPlace(inPlace);
+        EXPECT_EQ(inPlace, r.expected);
+    }
+}
+
+// A list saved as Unicode: read by its mark; without one, bytes as they are.
+TEST(CorePhotoList, UnicodeListFiles) {
+    using lf::ListEncoding;
+    struct Row { std::string bytes; ListEncoding encoding; std::u16string text; };
+    const Row rows[] = {
+        {"C:\\a.jpg", ListEncoding::Ansi, u""},
+        {"\xFF\xFE" "C\0:\0\r\0\n\0"s, ListEncoding::Utf16Le, u"C:\r\n"},
+        {"\xFE\xFF" "\0C\0:\x88\x68"s, ListEncoding::Utf16Be, u"C:\u8868"},
+        {"\xFF\xFE" "C\0:"s, ListEncoding::Utf16Le, u"C\uFFFD"},  // a lone last byte
+        {"\xFF\xFE" "=\xD8\0\xDE"s, ListEncoding::Utf16Le, u"\U0001F600"},
+        {"\xEF\xBB\xBF" "C:\xE8\xA1\xA8\xC3\xA9\xF0\x9F\x98\x80", ListEncoding::Utf8, u"C:\u8868\u00E9\U0001F600"},
+        // Malformed UTF-8: a stray continuation, an overlong form, a cut sequence.
+        {"\xEF\xBB\xBF" "a\x80" "b\xC0\xAF" "c\xE8\xA1", ListEncoding::Utf8, u"a\uFFFDb\uFFFD\uFFFDc\uFFFD\uFFFD"},
+        {"\xEF\xBB", ListEncoding::Ansi, u""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bytes);
+        ASSERT_EQ(lf::ListEncodingOf(r.bytes), r.encoding);
+        EXPECT_TRUE(lf::DecodeUnicodeList(r.bytes, r.encoding) == r.text);
     }
 }
 

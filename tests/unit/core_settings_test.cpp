@@ -61,6 +61,26 @@ public:
     }
 };
 
+// What a written file holds, as the private-profile API reads it back.
+TEST(CoreSettings, IniValueIn) {
+    const std::string text =
+        "[window]\r\nH=200\r\n W = 300 \r\n[option]\r\nLast=0\r\nmode=\r\n[Option2]\r\nLast=9\r\n"
+        "[OPTION]\r\nint=500";
+    struct Row { const char* section; const char* key; std::optional<std::string> value; };
+    const Row rows[] = {
+        {"window", "H", "200"}, {"window", "W", "300"},  {"option", "Last", "0"},
+        {"option", "mode", ""}, {"option", "int", "500"}, {"Window", "h", "200"},
+        {"option", "H", std::nullopt}, {"optionWin", "H", std::nullopt}, {"window", "Last", std::nullopt},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.section) + "/" + r.key);
+        EXPECT_EQ(lf::IniValueIn(text, r.section, r.key), r.value);
+    }
+    // A file cut short holds only what came before the cut.
+    EXPECT_EQ(lf::IniValueIn("[option]\r\nLast=1", "option", "Last"), "1");
+    EXPECT_EQ(lf::IniValueIn("[option]\r\nLas", "option", "Last"), std::nullopt);
+}
+
 TEST(CoreSettings, TableHasEveryKeyOnceInBothOrders) {
     std::set<std::pair<std::string, std::string>> keys;
     for (const lf::SettingKey& k : lf::kSettingKeys) {

@@ -14,7 +14,9 @@ namespace {
 
 using namespace lf_test;
 
-TEST(ImageFileIo, CanOpenForRead) {
+// Readable: the path is not empty and names an existing file (not a folder)
+// that opens for reading.
+TEST(ImageFileIo, ProbeReadReadableOnlyForAFileThatOpens) {
     TempDir dir;
     WriteBytes(dir / "photo.jpg", Bytes{1, 2, 3});
     WriteBytes(dir / "empty.jpg", Bytes{});
@@ -31,7 +33,7 @@ TEST(ImageFileIo, CanOpenForRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(lf::CanOpenForRead(c.path), c.expected);
+        EXPECT_EQ(lf::ProbeRead(c.path) == lf::ReadAccess::Readable, c.expected);
     }
 }
 
@@ -191,12 +193,21 @@ TEST(ImageFileIo, FolderTakingNoNewFileIsWrittenInPlace) {
         file.Commit(lf::ReplacingFile::Flush::No);
     }
     EXPECT_EQ(ReadBytes(path), (Bytes{'1', '2', '3', '4', '5'}));
-    // An uncommitted in-place file is not deleted.
+    // An uncommitted in-place file is not deleted. Its first byte is still
+    // the zero that stands there until the commit, so a reader knows the
+    // write did not end: the new head, then the old tail.
     {
         lf::ReplacingFile file(path);
         file.Write("ab", 2);
     }
-    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(ReadBytes(path), (Bytes{0, 'b', '3', '4', '5'}));
+    {
+        lf::ReplacingFile file(path);
+        file.Write("xy", 2);
+        file.Write("z", 1);
+        file.Commit();
+    }
+    EXPECT_EQ(ReadBytes(path), (Bytes{'x', 'y', 'z'}));
     EXPECT_EQ(ErrorOf([&] { lf::WriteWholeFile(absent, "a"); }),
               lf::Format("ファイル %s を作成できません", absent.c_str()));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);

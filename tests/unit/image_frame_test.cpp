@@ -29,6 +29,7 @@ struct FakeState {
     std::uint32_t refusal = 0x88982F50;
     int opens = 0;
     int rowsAsked = 0;
+    std::size_t lastSize = 0;  // bytes of the last data opened
 };
 FakeState g_fake;
 
@@ -53,8 +54,9 @@ private:
     FakePicture p_;
 };
 
-std::unique_ptr<lf::FrameDecoder> OpenFake(const lf::PhotoBytes&, std::uint32_t* code) {
+std::unique_ptr<lf::FrameDecoder> OpenFake(const lf::PhotoBytes& bytes, std::uint32_t* code) {
     ++g_fake.opens;
+    g_fake.lastSize = bytes ? bytes->size() : 0;
     if (!g_fake.next) {
         *code = g_fake.refusal;
         return nullptr;
@@ -120,6 +122,28 @@ TEST_F(ImageFrame, ContentNotNameChoosesTheDecoder) {
     empty.LoadFromFile(dir / "empty.png");
     EXPECT_EQ(empty.Width(), 0);
     EXPECT_EQ(g_fake.opens, 1);
+}
+
+TEST_F(ImageFrame, ALargeFileIsReadWholeForTheDecoderAtEachUse) {
+    TempDir dir;
+    Bytes big(lf::kBitmapHeadBytes + 1000, 0x5A);  // past what a load reads of a file
+    big[0] = 'G', big[1] = 'I', big[2] = 'F';
+    WriteBytes(dir / "big.gif", big);
+    Offer(2, 1, {0xFF0000FF, 0xFF00FF00});
+    lf::Photo photo;
+    photo.LoadFromFile(dir / "big.gif");
+    EXPECT_EQ(photo.GetFormat(), lf::Photo::Format::System);
+    EXPECT_EQ(g_fake.lastSize, big.size());
+    lf::Dib dib;
+    photo.Decode(dib);
+    EXPECT_EQ(g_fake.opens, 2);
+    EXPECT_EQ(g_fake.lastSize, big.size());
+    EXPECT_EQ(At(dib, 1, 0), 0x00FF00u);
+    // Gone by the next decode: told as a file that does not open.
+    std::filesystem::remove(dir / "big.gif");
+    EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }),
+              lf::Format("ファイル %s は開けません", (dir / "big.gif").c_str()));
+    EXPECT_TRUE(dib.empty());
 }
 
 TEST_F(ImageFrame, TransparentPixelsLieOverTheBackground) {

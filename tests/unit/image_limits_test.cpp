@@ -61,21 +61,26 @@ void Append(Bytes& out, unsigned char marker, const Bytes& body) {
 // A greyscale progressive JPEG of a few bytes a scan: a DC scan, then `scans`
 // AC scans of one byte of data each, which the decoder still has to apply to
 // every block of the canvas.
-Bytes ManyScanJpeg(int width, int height, int scans) {
+Bytes ManyScanJpeg(int width, int height, int scans, int components = 1) {
     Bytes out{0xFF, 0xD8};
     Bytes quant(65, 1);
     quant[0] = 0;
     Append(out, 0xDB, quant);
-    Append(out, 0xC2, {8, static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height),
-                       static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width), 1, 1,
-                       0x11, 0});
+    Bytes frame{8, static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height),
+                static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width),
+                static_cast<unsigned char>(components)};
+    for (int c = 1; c <= components; ++c) frame.insert(frame.end(), {static_cast<unsigned char>(c), 0x11, 0});
+    Append(out, 0xC2, frame);
     Bytes oneCode(17, 0);  // one code of length 1, for the value 0
     oneCode[1] = 1;
     oneCode.push_back(0);
     Append(out, 0xC4, oneCode);  // DC table 0
     oneCode[0] = 0x10;
     Append(out, 0xC4, oneCode);  // AC table 0
-    Append(out, 0xDA, {1, 1, 0x00, 0, 0, 0});
+    Bytes dcScan{static_cast<unsigned char>(components)};
+    for (int c = 1; c <= components; ++c) dcScan.insert(dcScan.end(), {static_cast<unsigned char>(c), 0x00});
+    dcScan.insert(dcScan.end(), {0, 0, 0});
+    Append(out, 0xDA, dcScan);
     out.push_back(0);
     for (int i = 0; i < scans; ++i) {
         Append(out, 0xDA, {1, 1, 0x00, 1, 63, 0});
@@ -116,6 +121,77 @@ TEST(ImageLimits, ManyScansAreRefused) {
     EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "(no error)");
 }
 
+// Files of 11 KB whose scans hold no data: each scan walks the whole frame,
+// and arithmetic coding, a restart after every block or refinement make a
+// block cost up to twelve times what the plain one does. Each is charged
+// that and refused, though none has too many scans but the 1,010 one.
+TEST(ImageLimits, ScansAreChargedWhatTheyCost) {
+    TempDir dir;
+    Sh(std::string(LUMIFRAME_SOURCE_DIR "/tests/fixtures/make-scan-bombs ") + dir.path().c_str());
+    for (const char* name :
+         {"arith-ri1-990.jpg", "arith-ri1-1010.jpg", "huff-ri1-990.jpg", "huff-refine-990.jpg"}) {
+        SCOPED_TRACE(name);
+        lf::Photo photo;
+        photo.LoadFromFile(dir / name);
+        EXPECT_LE(std::filesystem::file_size(dir / name), 12000u);
+        lf::Dib dib;
+        EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), kTooManyScans);
+        EXPECT_EQ(ErrorOf([&] { photo.SaveAsBitmap(dir / "wall.bmp"); }), kTooManyScans);
+    }
+    // The same scans over a smaller frame are only damage: the photo shows.
+    Sh(std::string(LUMIFRAME_SOURCE_DIR "/tests/fixtures/make-scan-bombs ") + (dir / "small") +
+       " 512 512");
+    lf::Photo photo;
+    photo.LoadFromFile(dir / "small/arith-ri1-990.jpg");
+    lf::Dib dib;
+    EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "(no error)");
+}
+
+// What encoders write passes the charge: arithmetic coding, sequential and
+// progressive, with a restart after every block, and libjpeg's progressive
+// script over 100 million pixels.
+TEST(ImageLimits, RealCodingsPassTheScanCharge) {
+    TempDir dir;
+    Sh("convert -seed 3 -size 1600x1200 plasma:fractal " + (dir / "in.ppm"));
+    const struct {
+        const char* name;
+        const char* options;
+    } cases[] = {
+        {"arith", "-arithmetic"},
+        {"arith-progressive", "-arithmetic -progressive -sample 1x1"},
+        {"arith-restart", "-arithmetic -progressive -restart 1B"},
+        {"huffman-restart", "-progressive -restart 1B -sample 1x1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir / (std::string(c.name) + ".jpg");
+        Sh(std::string("cjpeg ") + c.options + " -outfile " + file + " " + (dir / "in.ppm"));
+        lf::Photo photo;
+        photo.LoadFromFile(file);
+        lf::Dib dib;
+        EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "(no error)");
+    }
+    Sh("{ printf 'P5 10000 10000 255\\n'; head -c 100000000 /dev/zero | tr '\\0' f; } | "
+       "cjpeg -progressive -outfile " + (dir / "100mp.jpg"));
+    lf::Photo photo;
+    photo.LoadFromFile(dir / "100mp.jpg");
+    lf::Dib dib;
+    EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "(no error)");
+    EXPECT_EQ(dib.width, 10000);
+}
+
+// A camera's 100 million pixels pass; a frame of a few bytes that claims
+// 18,000 x 18,000 (324 million) does not, whatever its depth.
+TEST(ImageLimits, PixelBudgetIsWhatAPhotoNeeds) {
+    EXPECT_TRUE(lf::PixelsWithinLimit(11648, 8736, 24));
+    EXPECT_TRUE(lf::PixelsWithinLimit(14142, 14142, 8));
+    EXPECT_FALSE(lf::PixelsWithinLimit(18000, 18000, 8));
+    EXPECT_FALSE(lf::PixelsWithinLimit(200000001, 1, 8));
+    lf::Photo photo = PhotoOf(ManyScanJpeg(18000, 18000, 0));
+    lf::Dib dib;
+    EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "JPEG エラー #41");
+}
+
 // Each luma coefficient in a scan of its own, colour in bands of four: 96
 // scans, far more than cameras write, and a valid progression that decodes.
 TEST(ImageLimits, LongScanScriptsStillDecode) {
@@ -142,12 +218,13 @@ TEST(ImageLimits, LongScanScriptsStillDecode) {
     EXPECT_TRUE(dib.bits == refDib.bits);
 }
 
-// 400 MB of grey pixels fit the budget; with the 800 MB of coefficients a
-// progressive photo also needs, they do not. Refused before either is made.
+// 588 MB of colour pixels fit the budget; with the 1,176 MB of coefficients
+// a progressive photo of three full components also needs, they do not.
+// Refused before either is made.
 TEST(ImageLimits, ProgressiveCoefficientsCountInTheBudget) {
     TempDir dir;
-    lf::Photo photo = PhotoOf(ManyScanJpeg(20000, 20000, 1));
-    ASSERT_TRUE(lf::PixelsWithinLimit(20000, 20000, 8));
+    lf::Photo photo = PhotoOf(ManyScanJpeg(14000, 14000, 1, 3));
+    ASSERT_TRUE(lf::PixelsWithinLimit(14000, 14000, 24));
     lf::Dib dib;
     EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "JPEG エラー #49");
     EXPECT_TRUE(dib.bits.empty());
@@ -179,6 +256,46 @@ TEST(ImageLimits, BitmapRowsAreReadFromTheFile) {
     EXPECT_LE(peak, static_cast<long long>(dib.bits.size()) + (64 << 10));
     EXPECT_EQ(dib.Row(0)[0], 0x80);  // the three pixels the file holds
     EXPECT_EQ(dib.Row(0)[9], 0);
+}
+
+// A photo file is read in pieces: its load holds its first bytes, its decode
+// the picture, never the whole file; what it decodes to is what the same
+// bytes in memory give. The JPEG carries 19 MB of application segments ahead
+// of its frame, the bitmap 9 MB of rows.
+TEST(ImageLimits, FilesAreReadInPieces) {
+    TempDir dir;
+    Sh("convert -seed 9 -size 640x480 plasma:fractal " + (dir / "in.ppm"));
+    Sh("cjpeg -outfile " + (dir / "plain.jpg") + " " + (dir / "in.ppm"));
+    Bytes plain = ReadBytes(dir / "plain.jpg");
+    Bytes padded{plain[0], plain[1]};
+    Bytes segment(65000, 0);
+    for (int i = 0; i < 300; ++i) {
+        std::fill(segment.begin(), segment.end(), static_cast<unsigned char>(i));
+        Append(padded, 0xEF, segment);
+    }
+    padded.insert(padded.end(), plain.begin() + 2, plain.end());
+    WriteBytes(dir / "padded.jpg", padded);
+    Sh("convert -size 2000x1500 gradient:red-blue -type TrueColor BMP3:" + (dir / "big.bmp"));
+
+    for (const char* name : {"padded.jpg", "big.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir / name;
+        Track();
+        lf::Photo photo;
+        photo.LoadFromFile(path);
+        const long long loadPeak = PeakGrowth();
+        EXPECT_LE(loadPeak, (1 << 20) + (64 << 10));
+        lf::Dib dib;
+        Track();
+        photo.Decode(dib);
+        const long long decodePeak = PeakGrowth();
+        EXPECT_LE(decodePeak, static_cast<long long>(dib.bits.size()) + (1 << 20) + (64 << 10));
+
+        lf::Dib fromMemory;
+        PhotoOf(ReadBytes(path)).Decode(fromMemory);
+        EXPECT_TRUE(dib.bits == fromMemory.bits);
+        EXPECT_EQ(dib.width, fromMemory.width);
+    }
 }
 
 // Window mode decodes each photo into the same Dib.

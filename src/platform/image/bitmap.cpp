@@ -196,11 +196,43 @@ BitmapInfo ReadBitmapHeader(const std::vector<unsigned char>& file) {
     return info;
 }
 
+namespace {
+
+class MemoryBytes : public BitmapBytes {
+public:
+    explicit MemoryBytes(const std::vector<unsigned char>& b) : b_(b) {}
+    std::uint64_t Size() const override { return b_.size(); }
+    const std::vector<unsigned char>* Whole() const override { return &b_; }
+    const unsigned char* At(std::uint64_t offset, std::size_t n, std::size_t* have) override {
+        *have = static_cast<std::size_t>(std::min<std::uint64_t>(n, b_.size() - offset));
+        return b_.data() + offset;
+    }
+
+private:
+    const std::vector<unsigned char>& b_;
+};
+
+}  // namespace
+
+void DecodeBitmap(const std::vector<unsigned char>& b, Dib& out) {
+    MemoryBytes bytes(b);
+    DecodeBitmap(bytes, out);
+}
+
 // Rows are read from the file's bytes where they lie; what the file lacks
 // stays black. So the output is all a decode allocates, whatever the header
 // claims.
-void DecodeBitmap(const std::vector<unsigned char>& b, Dib& out) {
-    BmpLayout bmp = ParseOrRaise(b);
+void DecodeBitmap(BitmapBytes& file, Dib& out) {
+    std::vector<unsigned char> head;
+    const std::vector<unsigned char>* whole = file.Whole();
+    if (!whole) {
+        std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kBitmapHeadBytes));
+        std::size_t have = 0;
+        const unsigned char* p = n ? file.At(0, n, &have) : nullptr;
+        head.assign(p, p + have);
+    }
+    BmpLayout bmp = ParseOrRaise(whole ? *whole : head);
+    head = std::vector<unsigned char>();
     const bool paletted = bmp.bitsPerPixel <= 8;
     const int outBits = paletted ? 8 : 24;
     if (!PixelsWithinLimit(bmp.width, bmp.height, outBits)) RaiseDecoderError(kJpegImageTooBig);
@@ -209,16 +241,18 @@ void DecodeBitmap(const std::vector<unsigned char>& b, Dib& out) {
 
     const int bpp = bmp.bitsPerPixel;
     const std::uint64_t srcStride = bmp.stride;
+    const std::uint64_t size = file.Size();
     const std::size_t width = static_cast<std::size_t>(bmp.width);
     const std::size_t colors = bmp.palette.size();
     const MaskChannel red(bmp.masks[0]), green(bmp.masks[1]), blue(bmp.masks[2]);
     for (int y = 0; y < bmp.height; ++y) {
         std::uint64_t fileRow = bmp.topDown ? std::uint64_t(y) : std::uint64_t(bmp.height - 1 - y);
         std::uint64_t at = bmp.pixelOffset + fileRow * srcStride;
-        if (at >= b.size()) continue;
-        const std::size_t have =
-            static_cast<std::size_t>(std::min<std::uint64_t>(srcStride, b.size() - at));
-        const unsigned char* s = &b[static_cast<std::size_t>(at)];
+        if (at >= size) continue;
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(srcStride, size - at));
+        std::size_t have = 0;
+        const unsigned char* s = file.At(at, want, &have);
+        if (have == 0) continue;
         unsigned char* d = out.Row(y);
         switch (bpp) {
             case 24: std::memcpy(d, s, std::min(width * 3, have)); break;

@@ -46,9 +46,27 @@ struct BitmapInfo {
 };
 BitmapInfo ReadBitmapHeader(const std::vector<unsigned char>& file);
 
+// A bitmap file's bytes, read where they lie: rows come one at a time, so
+// a decode holds the picture, not the file.
+class BitmapBytes {
+public:
+    virtual ~BitmapBytes() = default;
+    virtual std::uint64_t Size() const = 0;
+    // The whole file when it is in memory already, else nothing.
+    virtual const std::vector<unsigned char>* Whole() const { return nullptr; }
+    // Up to n bytes at offset (offset < Size()); *have is how many the file
+    // holds there. Valid until the next call. Raises when the file cannot be
+    // read.
+    virtual const unsigned char* At(std::uint64_t offset, std::size_t n, std::size_t* have) = 0;
+};
+
+// The headers of a file read in pieces are looked for in its first bytes.
+constexpr std::size_t kBitmapHeadBytes = 1 << 20;
+
 // The pixels of a bitmap file: 8-bit with its palette up to 8 bits, 24-bit
 // B,G,R above. Raises as ReadBitmapHeader does, and kJpegImageTooBig past
 // kMaxPixelBytes.
+void DecodeBitmap(BitmapBytes& file, Dib& out);
 void DecodeBitmap(const std::vector<unsigned char>& file, Dib& out);
 
 // The headers of a bitmap file (file header, BITMAPINFOHEADER, the colour

@@ -52,26 +52,109 @@ static_assert(kJpegNotJpeg == JERR_NO_SOI, "the message number of data that is n
 static_assert(kJpegImageTooBig == JERR_IMAGE_TOO_BIG, "the pixel limit's message number");
 static_assert(kMaxPixelBytes <= 0x7FFFFFFF, "libjpeg takes the budget as a 32-bit long");
 
-// Charges each scan its blocks when it starts, before any of them is decoded.
-// libjpeg calls this once per row of blocks read and once per batch of rows
-// handed out, so the common case is one comparison.
+// Charges each scan what it costs to decode when it starts, before any of it
+// is decoded. libjpeg calls this once per row of blocks read and once per
+// batch of rows handed out, so the common case is one comparison.
 struct ScanGuard {
     jpeg_progress_mgr pub;
     int scan;
-    std::uint64_t blocks;
+    std::uint64_t cost;
 };
+
+// A scan's cost in units of one Huffman-coded block without restart markers
+// (the cheapest there is, about 5 ns). Measured with libjpeg-turbo 2.1.5 on
+// scans that hold no data, where the entropy decoder's own work is all there
+// is: arithmetic coding takes twice as long a block, eight times in an AC
+// refinement; a restart costs two blocks, or ten blocks a component for
+// arithmetic coding, whose statistics start again.
+std::uint64_t ScanCost(j_decompress_ptr cinfo) {
+    std::uint64_t blocks = 0;
+    for (int i = 0; i < cinfo->comps_in_scan; ++i) {
+        const jpeg_component_info* c = cinfo->cur_comp_info[i];
+        blocks += std::uint64_t(c->width_in_blocks) * c->height_in_blocks;
+    }
+    const bool arith = cinfo->arith_code != 0;
+    const bool acRefinement = cinfo->progressive_mode && cinfo->Ss > 0 && cinfo->Ah != 0;
+    const std::uint64_t perBlock = arith ? (acRefinement ? 8 : 2) : (acRefinement ? 2 : 1);
+    std::uint64_t cost = blocks * perBlock;
+    if (cinfo->restart_interval > 0) {
+        const std::uint64_t units = cinfo->comps_in_scan == 1
+                                        ? blocks
+                                        : std::uint64_t(cinfo->MCUs_per_row) * cinfo->MCU_rows_in_scan;
+        const std::uint64_t restarts = units / cinfo->restart_interval;
+        cost += restarts * (arith ? 10 * std::uint64_t(cinfo->comps_in_scan) : 2);
+    }
+    return cost;
+}
 
 void GuardScans(j_common_ptr common) {
     j_decompress_ptr cinfo = reinterpret_cast<j_decompress_ptr>(common);
     ScanGuard* guard = reinterpret_cast<ScanGuard*>(common->progress);
     if (cinfo->input_scan_number == guard->scan) return;
     guard->scan = cinfo->input_scan_number;
-    for (int i = 0; i < cinfo->comps_in_scan; ++i) {
-        const jpeg_component_info* c = cinfo->cur_comp_info[i];
-        guard->blocks += std::uint64_t(c->width_in_blocks) * c->height_in_blocks;
-    }
-    if (guard->scan > kMaxJpegScans || guard->blocks > kMaxJpegScanBlocks)
+    guard->cost += ScanCost(cinfo);
+    if (guard->scan > kMaxJpegScans || guard->cost > kMaxJpegScanCost)
         ERREXIT(cinfo, JERR_BAD_SCAN_SCRIPT);
+}
+
+// libjpeg's source manager over a reader: a buffer refilled as the decoder
+// asks. The end of the data reads as an end-of-image marker, as libjpeg's own
+// sources do, so a truncated file decodes as far as it goes.
+constexpr std::size_t kReadBytes = 64 * 1024;
+
+struct ReaderSource {
+    jpeg_source_mgr pub;
+    const JpegInput* input;
+    JOCTET* buffer;
+};
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillFromReader(j_decompress_ptr cinfo) {
+    ReaderSource* src = reinterpret_cast<ReaderSource*>(cinfo->src);
+    std::size_t n = src->input->read(src->input->context, src->buffer, kReadBytes);
+    if (n == 0) {
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        n = 2;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = n;
+    return TRUE;
+}
+
+void SkipInReader(j_decompress_ptr cinfo, long count) {
+    if (count <= 0) return;
+    jpeg_source_mgr* src = cinfo->src;
+    std::size_t left = static_cast<std::size_t>(count);
+    while (left > src->bytes_in_buffer) {
+        left -= src->bytes_in_buffer;
+        FillFromReader(cinfo);
+    }
+    src->next_input_byte += left;
+    src->bytes_in_buffer -= left;
+}
+
+void UseInput(jpeg_decompress_struct* cinfo, const JpegInput& input) {
+    if (!input.read) {
+        jpeg_mem_src(cinfo, input.data, static_cast<unsigned long>(input.size));
+        return;
+    }
+    j_common_ptr common = reinterpret_cast<j_common_ptr>(cinfo);
+    ReaderSource* src = static_cast<ReaderSource*>(
+        (*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, sizeof(ReaderSource)));
+    src->buffer = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, kReadBytes));
+    src->input = &input;
+    src->pub.init_source = InitSource;
+    src->pub.fill_input_buffer = FillFromReader;
+    src->pub.skip_input_data = SkipInReader;
+    src->pub.resync_to_restart = jpeg_resync_to_restart;
+    src->pub.term_source = TermSource;
+    src->pub.bytes_in_buffer = 0;
+    src->pub.next_input_byte = nullptr;
+    cinfo->src = &src->pub;
 }
 
 inline unsigned char Mul255(unsigned a, unsigned b) {
@@ -104,15 +187,15 @@ JpegColor ColorOf(J_COLOR_SPACE space) {
 
 // The libjpeg calls of ReadJpegHeader. False when libjpeg stopped them; the
 // decompressor is released either way.
-bool ReadHeaderTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, const unsigned char* data,
-                       std::size_t size, JpegHeader* header) {
+bool ReadHeaderTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, const JpegInput& input,
+                       JpegHeader* header) {
     InstallTrap(cinfo, trap);
     if (setjmp(trap->jump)) {
         jpeg_destroy_decompress(cinfo);
         return false;
     }
     jpeg_create_decompress(cinfo);
-    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    UseInput(cinfo, input);
     jpeg_read_header(cinfo, TRUE);
     header->width = static_cast<int>(cinfo->image_width);
     header->height = static_cast<int>(cinfo->image_height);
@@ -124,14 +207,14 @@ bool ReadHeaderTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, const uns
 // The libjpeg calls of DecodeJpeg. False when libjpeg or a sink stopped
 // them; the decompressor is released either way.
 bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* guard,
-                   const unsigned char* data, std::size_t size, const JpegSink* sink) {
+                   const JpegInput& input, const JpegSink* sink) {
     InstallTrap(cinfo, trap);
     if (setjmp(trap->jump)) {
         jpeg_destroy_decompress(cinfo);  // frees every pool allocation below
         return false;
     }
     jpeg_create_decompress(cinfo);
-    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    UseInput(cinfo, input);
     jpeg_read_header(cinfo, TRUE);
 
     cinfo->scale_num = cinfo->scale_denom = 1;
@@ -200,7 +283,7 @@ bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* gu
         JDIMENSION got = 0;
         while (got < count) {
             JDIMENSION n = jpeg_read_scanlines(cinfo, scratch + got, count - got);
-            if (n == 0) break;  // cannot happen with an in-memory source
+            if (n == 0) break;  // cannot happen: both sources never suspend
             got += n;
         }
         if (cmyk)
@@ -218,17 +301,17 @@ bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* gu
 
 }  // namespace
 
-int ReadJpegHeader(const unsigned char* data, std::size_t size, JpegHeader* header) {
+int ReadJpegHeader(const JpegInput& input, JpegHeader* header) {
     jpeg_decompress_struct cinfo;
     ErrorTrap trap;
-    return ReadHeaderTrapped(&cinfo, &trap, data, size, header) ? 0 : trap.pub.msg_code;
+    return ReadHeaderTrapped(&cinfo, &trap, input, header) ? 0 : trap.pub.msg_code;
 }
 
-int DecodeJpeg(const unsigned char* data, std::size_t size, const JpegSink* sink) {
+int DecodeJpeg(const JpegInput& input, const JpegSink* sink) {
     jpeg_decompress_struct cinfo;
     ErrorTrap trap;
     ScanGuard guard{};
-    if (DecodeTrapped(&cinfo, &trap, &guard, data, size, sink)) return 0;
+    if (DecodeTrapped(&cinfo, &trap, &guard, input, sink)) return 0;
     return trap.sinkFailed ? kJpegSinkFailed : trap.pub.msg_code;
 }
 

@@ -16,13 +16,23 @@ namespace lf {
 // scaled copy on screen and fragmentation. It also keeps the bitmap file's
 // 32-bit size fields clear of overflow.
 constexpr std::uint64_t kMaxPixelBytes = std::uint64_t(1) << 30;
+// And what one photo may have, whatever its depth: the largest camera photos
+// have about 100 million pixels (a few stitched panoramas more). Past this a
+// file of a few bytes would claim seconds of decoding and a wallpaper of a
+// gigabyte.
+constexpr std::uint64_t kMaxPixels = 200'000'000;
 
 // A decode stops past these: a few bytes a scan can otherwise keep the GUI
 // thread busy for minutes, since every scan walks the whole canvas. Encoders
-// write about ten scans; the block budget is about a second of decoding and
-// still allows dozens of scans over the largest canvas kMaxPixelBytes admits.
+// write about ten scans. Each scan is charged what it costs to decode, in
+// units of one Huffman-coded block (arithmetic coding, restart markers and
+// refinement scans cost more). The budget is under half a second of the
+// costliest scans on a current PC. libjpeg's own progressive script costs
+// 16 million for a 100-million-pixel colour photo, 28 million without
+// subsampling, 48 million in arithmetic coding (81 million without
+// subsampling, which no camera writes: refused).
 constexpr int kMaxJpegScans = 1000;
-constexpr std::uint64_t kMaxJpegScanBlocks = 100'000'000;
+constexpr std::uint64_t kMaxJpegScanCost = 60'000'000;
 // The message number a decode stopped by those limits ends with.
 constexpr int kJpegTooManyScans = 19;  // JERR_BAD_SCAN_SCRIPT
 // The numbers the bitmap reader borrows for its own refusals: data it does
@@ -63,25 +73,49 @@ struct JpegSink {
     int (*rowsDone)(void* context, int y0, int count);
 };
 
+// The compressed bytes: in memory, or from a reader asked for more as the
+// decoder needs them (a file read in pieces, never held whole).
+struct JpegInput {
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    void* context = nullptr;
+    // Fills up to n bytes; returns how many, 0 at the end (or on a read
+    // error, which the reader keeps to report). Set, it replaces data.
+    std::size_t (*read)(void* context, unsigned char* into, std::size_t n) = nullptr;
+};
+
 // Parses the header. Returns 0 or the library's message number.
-int ReadJpegHeader(const unsigned char* data, std::size_t size, JpegHeader* header);
+int ReadJpegHeader(const JpegInput& input, JpegHeader* header);
+inline int ReadJpegHeader(const unsigned char* data, std::size_t size, JpegHeader* header) {
+    JpegInput input;
+    input.data = data;
+    input.size = size;
+    return ReadJpegHeader(input, header);
+}
 
 // Decodes at full size with block smoothing and the float IDCT: colour to
 // B,G,R, CMYK/YCCK converted to B,G,R, greyscale quantised to 236 levels.
 // Damaged or truncated data decodes as far as it goes. Returns 0, the
 // library's message number, or kJpegSinkFailed.
-int DecodeJpeg(const unsigned char* data, std::size_t size, const JpegSink* sink);
+int DecodeJpeg(const JpegInput& input, const JpegSink* sink);
+inline int DecodeJpeg(const unsigned char* data, std::size_t size, const JpegSink* sink) {
+    JpegInput input;
+    input.data = data;
+    input.size = size;
+    return DecodeJpeg(input, sink);
+}
 
 // Bytes of one bitmap row, padded to a multiple of 4.
 inline std::uint64_t BitmapStride(std::uint64_t width, int bitsPerPixel) {
     return (width * std::uint64_t(bitsPerPixel) + 31) / 32 * 4;
 }
 
-// Whether width x height pixels fit within kMaxPixelBytes; width and height
-// are non-negative.
+// Whether width x height pixels fit within kMaxPixels and kMaxPixelBytes;
+// width and height are non-negative.
 inline bool PixelsWithinLimit(std::uint64_t width, std::uint64_t height, int bitsPerPixel) {
     std::uint64_t stride = BitmapStride(width, bitsPerPixel);
-    return stride <= kMaxPixelBytes && stride * height <= kMaxPixelBytes;
+    return width <= kMaxPixels && height <= kMaxPixels && width * height <= kMaxPixels &&
+           stride <= kMaxPixelBytes && stride * height <= kMaxPixelBytes;
 }
 
 }  // namespace lf

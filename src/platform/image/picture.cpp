@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/text.h"
+
 #include "platform/image/exif.h"
 #include "platform/image/frame_decoder.h"
 #include "platform/image/jpeg_codec.h"
@@ -150,12 +151,72 @@ void FinishDecode(int code, const std::exception_ptr& error) {
     if (code != 0) RaiseDecoderError(code);
 }
 
-const unsigned char* DataOf(const std::shared_ptr<const std::vector<unsigned char>>& bytes) {
-    return bytes && !bytes->empty() ? bytes->data() : nullptr;
+[[noreturn]] void RaiseCannotOpen(const std::string& path) {
+    Raise(WithPath("ファイル %s は開けません", path));
 }
-std::size_t SizeOf(const std::shared_ptr<const std::vector<unsigned char>>& bytes) {
-    return bytes ? bytes->size() : 0;
-}
+
+// The photo's file opened again for a decode, or its bytes.
+struct PhotoSource {
+    const std::string& path;
+    const std::shared_ptr<const std::vector<unsigned char>>& bytes;
+    UniqueFile file;
+    bool failed = false;
+
+    PhotoSource(const std::string& p, const std::shared_ptr<const std::vector<unsigned char>>& b)
+        : path(p), bytes(b) {
+        if (path.empty()) return;
+        file.reset(OpenForReading(path));
+        if (!file) RaiseCannotOpen(path);
+    }
+    static std::size_t Read(void* c, unsigned char* into, std::size_t n) {
+        PhotoSource* self = static_cast<PhotoSource*>(c);
+        std::size_t got = 0;
+        if (!ReadSome(self->file.get(), into, n, &got)) {
+            self->failed = true;
+            return 0;
+        }
+        return got;
+    }
+    JpegInput Jpeg() {
+        JpegInput in;
+        if (!path.empty()) {
+            in.context = this;
+            in.read = &PhotoSource::Read;
+        } else if (bytes && !bytes->empty()) {
+            in.data = bytes->data();
+            in.size = bytes->size();
+        }
+        return in;
+    }
+    // A file that failed to read is no photo, whatever the decoder made of it.
+    void Finish(int code, const std::exception_ptr& error) {
+        if (failed) RaiseCannotOpen(path);
+        FinishDecode(code, error);
+    }
+};
+
+// A bitmap file read where its rows lie.
+class FileBytes : public BitmapBytes {
+public:
+    FileBytes(FileTraits::Handle h, const std::string& path) : h_(h), path_(path) {
+        if (!FileSize(h_, &size_)) RaiseCannotOpen(path_);
+    }
+    std::uint64_t Size() const override { return size_; }
+    const unsigned char* At(std::uint64_t offset, std::size_t n, std::size_t* have) override {
+        if (buffer_.size() < n) {
+            buffer_ = std::vector<unsigned char>();
+            buffer_.resize(n);
+        }
+        if (!ReadAt(h_, offset, buffer_.data(), n, have)) RaiseCannotOpen(path_);
+        return buffer_.data();
+    }
+
+private:
+    FileTraits::Handle h_;
+    const std::string& path_;
+    std::uint64_t size_ = 0;
+    std::vector<unsigned char> buffer_;
+};
 
 [[noreturn]] void RaiseUnreadable(const std::string& name, std::uint32_t code) {
     Raise(WithPath("ファイル %s は画像として読めません", name) + Text(Format(" (0x%08X)", code)));
@@ -169,14 +230,83 @@ std::unique_ptr<FrameDecoder> OpenFrameOrRaise(const PhotoBytes& bytes, const st
     return frame;
 }
 
-bool IsJpeg(const std::vector<unsigned char>& bytes) {
-    return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+// Whether the system's decoder takes a file that starts so: neither bitmap
+// nor JPEG, and there is one.
+bool ForSystemDecoder(const std::vector<unsigned char>& head) {
+    if (head.size() >= 2 && head[0] == 'B' && head[1] == 'M') return false;
+    if (head.size() >= 2 && head[0] == 0xFF && head[1] == 0xD8) return false;
+    return !head.empty() && CurrentFrameOpener() != nullptr;
 }
+
+// What the format and the headers need of a file: its first bytes.
+constexpr std::size_t kHeadBytes = 128 * 1024;
 
 }  // namespace
 
 void Photo::LoadFromFile(const std::string& path) {
-    LoadFromBytes(std::make_shared<const std::vector<unsigned char>>(ReadWholeFile(path)), path);
+    UniqueFile file(OpenForReading(path));
+    if (!file) RaiseCannotOpen(path);
+    std::uint64_t size = 0;
+    if (!FileSize(file.get(), &size)) RaiseCannotOpen(path);
+    auto head = std::make_shared<std::vector<unsigned char>>(
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, std::max(kHeadBytes, kBitmapHeadBytes))));
+    std::size_t got = 0;
+    if (!ReadAt(file.get(), 0, head->data(), head->size(), &got)) RaiseCannotOpen(path);
+    head->resize(got);
+    file.reset();
+    // A file that fits its first bytes is kept as it is; a larger one is
+    // read again at each decode.
+    if (got == size) {
+        LoadFromBytes(std::move(head), path);
+        return;
+    }
+    Format format = Format::Bitmap;
+    int width = 0, height = 0;
+    bool grey = false;
+    int orientation = kOrientationUpright;
+    if (ForSystemDecoder(*head)) {
+        // The system's decoder reads the whole file, here for the header only.
+        head.reset();
+        const FrameInfo info =
+            OpenFrameOrRaise(std::make_shared<const std::vector<unsigned char>>(ReadWholeFile(path)),
+                             path)
+                ->Info();
+        CheckFrameSize(info);
+        format = Format::System;
+        width = info.width;
+        height = info.height;
+        grey = info.grey;
+        if (info.orientation >= 1 && info.orientation <= 8) orientation = info.orientation;
+        if (OrientationSwapsSides(orientation)) std::swap(width, height);
+    } else if ((*head)[0] == 'B' && (*head)[1] == 'M') {
+        const BitmapInfo bmp = ReadBitmapHeader(*head);
+        width = bmp.width;
+        height = bmp.height;
+        grey = bmp.grey;
+    } else {
+        format = Format::Jpeg;
+        PhotoSource source(path, nullptr);
+        JpegHeader header;
+        int code = ReadJpegHeader(source.Jpeg(), &header);
+        if (source.failed) RaiseCannotOpen(path);
+        if (code != 0) RaiseDecoderError(code);
+        width = header.width;
+        height = header.height;
+        grey = header.color == JpegColor::Gray;
+        // A damaged or missing tag shows the photo as stored. The Exif
+        // segment comes first in the file.
+        head->resize(std::min(head->size(), kHeadBytes));
+        if (int o = JpegOrientation(head->data(), head->size())) orientation = o;
+        if (OrientationSwapsSides(orientation)) std::swap(width, height);
+    }
+    path_ = path;
+    bytes_.reset();
+    format_ = format;
+    width_ = width;
+    height_ = height;
+    grayscale_ = grey;
+    orientation_ = orientation;
+    name_ = path;
 }
 
 void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> bytes,
@@ -192,7 +322,7 @@ void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> byte
             width = bmp.width;
             height = bmp.height;
             grey = bmp.grey;
-        } else if (!IsJpeg(*bytes) && CurrentFrameOpener()) {
+        } else if (ForSystemDecoder(*bytes)) {
             // Opened for the header only: the decode opens it again, so that
             // nothing of the decoder's stays while the photo is shown.
             const FrameInfo info = OpenFrameOrRaise(bytes, name)->Info();
@@ -216,6 +346,7 @@ void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> byte
             if (OrientationSwapsSides(orientation)) std::swap(width, height);
         }
     }
+    path_.clear();
     bytes_ = std::move(bytes);
     format_ = format;
     width_ = width;
@@ -227,13 +358,23 @@ void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> byte
 
 void Photo::Decode(Dib& out, std::uint32_t background) const {
     try {
-        if (format_ == Format::Bitmap) {
-            DecodeBitmap(*bytes_, out);
+        if (format_ == Format::System) {
+            // The file is read whole for this decode only.
+            PhotoBytes bytes = path_.empty()
+                                   ? bytes_
+                                   : std::make_shared<const std::vector<unsigned char>>(ReadWholeFile(path_));
+            if (std::uint32_t code = DecodeFrame(*OpenFrameOrRaise(bytes, name_), background, out))
+                RaiseUnreadable(name_, code);
             return;
         }
-        if (format_ == Format::System) {
-            if (std::uint32_t code = DecodeFrame(*OpenFrameOrRaise(bytes_, name_), background, out))
-                RaiseUnreadable(name_, code);
+        PhotoSource source(path_, bytes_);
+        if (format_ == Format::Bitmap) {
+            if (path_.empty()) {
+                DecodeBitmap(*bytes_, out);
+            } else {
+                FileBytes file(source.file.get(), path_);
+                DecodeBitmap(file, out);
+            }
             return;
         }
         // A 0 x 0 photo goes to the JPEG decoder too, which rejects empty
@@ -244,8 +385,9 @@ void Photo::Decode(Dib& out, std::uint32_t background) const {
         sink.orientation = orientation_;
         sink.bandRows = 64;
         JpegSink s{&sink, sink.bandRows, &DibSink::Begin, &DibSink::Rows, &DibSink::RowsDone};
-        FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), sink.error);
+        const int code = DecodeJpeg(source.Jpeg(), &s);
         out = std::move(sink.dib);
+        source.Finish(code, sink.error);
     } catch (...) {
         out = Dib();
         throw;
@@ -261,11 +403,12 @@ void Photo::SaveAsBitmap(const FilePath& path) const {
         WriteBitmapFile(dib, path);
         return;
     }
+    PhotoSource source(path_, bytes_);
     FileSink sink;
     sink.path = &path;
     sink.bandRows = BandRows(width_, grayscale_ ? 1 : 3);
     JpegSink s{&sink, sink.bandRows, &FileSink::Begin, &FileSink::Rows, &FileSink::RowsDone};
-    FinishDecode(DecodeJpeg(DataOf(bytes_), SizeOf(bytes_), &s), sink.error);
+    source.Finish(DecodeJpeg(source.Jpeg(), &s), sink.error);
     sink.file->Commit(ReplacingFile::Flush::No);
 }
 

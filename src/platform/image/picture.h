@@ -11,20 +11,23 @@
 
 namespace lf {
 
-// A loaded photo file: its bytes (shared by copies), format and size. The
-// pixels are decoded on demand with fixed settings.
+// A loaded photo: its file (or bytes, shared by copies), format and size.
+// The pixels are decoded on demand with fixed settings, reading the file in
+// pieces, so memory holds the picture and not the file.
 class Photo {
 public:
     // System: the system's decoder (see frame_decoder.h).
     enum class Format { None, Jpeg, Bitmap, System };
 
-    // Reads the file (denying writers meanwhile) and parses the header. The
-    // decoder is chosen by the first bytes, never by the name: "BM" is a
-    // Windows bitmap, FF D8 JPEG, anything else goes to the system's decoder
-    // where one is registered, else to JPEG's. A 0-byte file loads as 0 x 0.
-    // Errors: "ファイル %s は開けません", "JPEG エラー #%d", "ファイル %s は
-    // 画像として読めません (0x%08X)" with the system decoder's code. A failed
-    // load leaves the photo as it was.
+    // Reads the file's headers (denying writers meanwhile). The decoder is
+    // chosen by the first bytes, never by the name: "BM" is a Windows
+    // bitmap, FF D8 JPEG, anything else goes to the system's decoder where
+    // one is registered, else to JPEG's. A 0-byte file loads as 0 x 0.
+    // Decode and SaveAsBitmap open the file again and read it in pieces (the
+    // system's decoder: whole, for that call only). Errors: "ファイル %s は
+    // 開けません", "JPEG エラー #%d", "ファイル %s は画像として読めません
+    // (0x%08X)" with the system decoder's code. A failed load leaves the
+    // photo as it was.
     void LoadFromFile(const std::string& path);
     // The same from bytes already read; name is the file the messages name.
     void LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> bytes,
@@ -59,13 +62,14 @@ public:
     void SaveAsBitmap(const FilePath& path) const;
 
 private:
+    std::string path_;  // read from there when not empty, else from bytes_
     std::shared_ptr<const std::vector<unsigned char>> bytes_;
     Format format_ = Format::None;
     int width_ = 0;
     int height_ = 0;
     bool grayscale_ = false;
     int orientation_ = 1;
-    std::string name_;
+    std::string name_;  // the file the messages name
 };
 
 }  // namespace lf
