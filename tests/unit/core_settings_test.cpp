@@ -12,6 +12,30 @@
 
 namespace {
 
+// Every field of the main window's settings, and of a placement.
+void ExpectSettings(const lf::Settings& got, const lf::Settings& expected) {
+    EXPECT_EQ(got.top, expected.top);
+    EXPECT_EQ(got.left, expected.left);
+    EXPECT_EQ(got.clientWidth, expected.clientWidth);
+    EXPECT_EQ(got.clientHeight, expected.clientHeight);
+    EXPECT_EQ(got.currentIndex, expected.currentIndex);
+    EXPECT_EQ(got.alp, expected.alp);
+    EXPECT_EQ(got.interval, expected.interval);
+    EXPECT_EQ(got.pos, expected.pos);
+    EXPECT_EQ(got.modeA, expected.modeA);
+    EXPECT_EQ(got.borderMark, expected.borderMark);
+    EXPECT_EQ(got.topMostMark, expected.topMostMark);
+    EXPECT_EQ(got.hideOnClick, expected.hideOnClick);
+    EXPECT_EQ(got.random, expected.random);
+}
+
+void ExpectPlacement(const lf::OptionWindowPlacement& got, const lf::OptionWindowPlacement& expected) {
+    EXPECT_EQ(got.top, expected.top);
+    EXPECT_EQ(got.left, expected.left);
+    EXPECT_EQ(got.width, expected.width);
+    EXPECT_EQ(got.height, expected.height);
+}
+
 TEST(CoreSettings, ParseInt) {
     const int def = -99;
     struct Row { const char* text; int expected; };
@@ -104,19 +128,8 @@ TEST(CoreSettings, ReadWithoutFileGivesFirstStartState) {
         {"option", "Top", "False"}, {"option", "mini", ""}, {"option", "rnd", ""},
     };
     EXPECT_EQ(store.reads, expectedReads);
-    EXPECT_EQ(s.top, 50);
-    EXPECT_EQ(s.left, 50);
-    EXPECT_EQ(s.clientWidth, 300);
-    EXPECT_EQ(s.clientHeight, 200);
-    EXPECT_EQ(s.currentIndex, 0);
-    EXPECT_EQ(s.alp, 255);
-    EXPECT_EQ(s.interval, 10000);
-    EXPECT_EQ(s.pos, "tate");
-    EXPECT_TRUE(s.modeA);
-    EXPECT_FALSE(s.borderMark);  // framed: the start's click turns the mark over
-    EXPECT_TRUE(s.topMostMark);  // not on top
-    EXPECT_FALSE(s.hideOnClick);
-    EXPECT_FALSE(s.random);
+    // Framed and not on top: the start's clicks turn the marks over.
+    ExpectSettings(s, {50, 50, 300, 200, 0, 255, 10000, "tate", true, false, true, false, std::nullopt});
     EXPECT_FALSE(s.optionWindow);
 
     store.reads.clear();
@@ -126,10 +139,7 @@ TEST(CoreSettings, ReadWithoutFileGivesFirstStartState) {
         {"optionWin", "H", ""},
     };
     EXPECT_EQ(store.reads, expectedOptionReads);
-    EXPECT_EQ(p.top, 200);
-    EXPECT_EQ(p.left, 200);
-    EXPECT_EQ(p.width, 400);
-    EXPECT_EQ(p.height, 220);
+    ExpectPlacement(p, {200, 200, 400, 220});
 }
 
 TEST(CoreSettings, ReadStoredValues) {
@@ -246,25 +256,13 @@ TEST_F(CoreSettingsWrite, FailedWriteStopsAtThatKey) {
 
 TEST_F(CoreSettingsWrite, WrittenFileReadsBackTheSameState) {
     lf::WriteSettings(store, main);
-    lf::Settings s = lf::ReadMainSettings(store);
-    EXPECT_EQ(s.top, main.top);
-    EXPECT_EQ(s.left, main.left);
-    EXPECT_EQ(s.clientWidth, main.clientWidth);
-    EXPECT_EQ(s.clientHeight, main.clientHeight);
-    EXPECT_EQ(s.currentIndex, main.currentIndex - 1);  // the next start shows entry 4 again
-    EXPECT_EQ(s.alp, main.alp);
-    EXPECT_EQ(s.interval, main.interval);
-    EXPECT_EQ(s.pos, main.pos);
-    EXPECT_EQ(s.modeA, main.modeA);
+    lf::Settings expected = main;
+    expected.currentIndex = main.currentIndex - 1;  // the next start shows entry 4 again
     // The marks come back opposite; the start's clicks turn them back.
-    EXPECT_EQ(s.borderMark, !main.borderMark);
-    EXPECT_EQ(s.topMostMark, !main.topMostMark);
-    EXPECT_EQ(s.hideOnClick, main.hideOnClick);
-    lf::OptionWindowPlacement p = lf::ReadOptionWindowPlacement(store);
-    EXPECT_EQ(p.top, main.optionWindow->top);
-    EXPECT_EQ(p.left, main.optionWindow->left);
-    EXPECT_EQ(p.width, main.optionWindow->width);
-    EXPECT_EQ(p.height, main.optionWindow->height);
+    expected.borderMark = !main.borderMark;
+    expected.topMostMark = !main.topMostMark;
+    ExpectSettings(lf::ReadMainSettings(store), expected);
+    ExpectPlacement(lf::ReadOptionWindowPlacement(store), *main.optionWindow);
 }
 
 }  // namespace

@@ -7,19 +7,15 @@
 
 #include <string>
 
+#include "../utf8.h"
+
 #ifndef MN_GETHMENU
 #define MN_GETHMENU 0x01E1
 #endif
 
 namespace {
 
-std::string Utf8(const std::wstring& w) {
-  if (w.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), nullptr, 0, nullptr, nullptr);
-  std::string s(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), &s[0], n, nullptr, nullptr);
-  return s;
-}
+using lfdrv::Utf8;
 
 DWORD WriteOut(const ProbeRequest* req, const std::wstring& text) { return WriteReport(req, Utf8(text)); }
 
