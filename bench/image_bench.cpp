@@ -2,7 +2,8 @@
 // libjpeg-turbo calls with the same settings:
 //   Wallpaper/x   LoadFromFile + SaveAsBitmap
 //   WallFloor/x   read, decode into a touched buffer, one write of the bitmap
-//   Window/x      LoadFromFile + Decode + ScaleNearest to 1280 x 720
+//   Window/x      LoadFromFile + DecodeToCover + ReduceDib to 1280 x 720 (fit)
+//   WallFill/x    LoadFromFile + SaveAsBitmap at the size Fill needs on 1920 x 1080
 //   WinFloor/x    read, decode into a touched buffer
 //   Djpeg/x       djpeg -dct float -bmp (process start included)
 //   Convert/x     ImageMagick's convert to BMP (process start included)
@@ -14,6 +15,11 @@
 // Debian's wallpaper and forensics sample packages install, and a copy of one
 // upright 12 MP phone photo tagged as turned 90 degrees clockwise (Exif
 // orientation 6), as a phone held upright writes it.
+//
+// With --ratios it runs instead the comparisons the goals name, each pair in
+// turn inside this one process (A B A B ...), and prints the min and median
+// of the ratio B / A itself: medians taken minutes apart on a noisy machine
+// flip a ratio between runs, pairs taken side by side do not.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -31,8 +37,16 @@
 
 #include <jpeglib.h>
 
+#include "core/slideshow.h"
+#include "core/wallpaper_size.h"
+#include "platform/image/exif.h"
 #include "platform/image/picture.h"
+#include "platform/image/reduce.h"
 #include "platform/image/scale.h"
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -124,17 +138,74 @@ void WallFloor(benchmark::State& state, std::string path, bool sync) {
     }
 }
 
-void Window(benchmark::State& state, std::string path) {
-    // The window keeps its pixel buffer from one photo to the next.
-    lf::Dib full;
-    for (auto _ : state) {
-        lf::Photo photo;
-        photo.LoadFromFile(path);
-        lf::Dib shown;
-        photo.Decode(full);
-        lf::ScaleNearest(full, 1280, 720, shown);
-        benchmark::DoNotOptimize(shown.bits.data());
+// The drawn size of a photo in a w x h client, as the window fits it.
+lf::DrawRect Drawn(const lf::Photo& photo, int w, int h) {
+    return lf::ProportionalDrawSize(photo.Width(), photo.Height(), w, h, true);
+}
+
+// One window step as the program takes it now: decoded at the DCT scale that
+// covers the drawn size, reduced by area average, turned on the way.
+void WindowStep(const std::string& path, int w, int h) {
+    lf::Photo photo;
+    photo.LoadFromFile(path);
+    const lf::DrawRect d = Drawn(photo, w, h);
+    lf::Dib decoded, shown;
+    photo.DecodeToCover(d.width, d.height, decoded);
+    lf::ReduceDib(decoded, photo.Orientation(), d.width, d.height, shown);
+    benchmark::DoNotOptimize(shown.bits.data());
+}
+
+// The step as it was: the full size decoded and turned (into a buffer the
+// window kept from one photo to the next), then every n-th pixel kept.
+void WindowStepBefore(const std::string& path, int w, int h, lf::Dib& full) {
+    lf::Photo photo;
+    photo.LoadFromFile(path);
+    const lf::DrawRect d = Drawn(photo, w, h);
+    lf::Dib shown;
+    photo.Decode(full);
+    lf::ScaleNearest(full, d.width, d.height, shown);
+    benchmark::DoNotOptimize(shown.bits.data());
+}
+
+const std::vector<lf::PixelSize> kHdMonitor{{1920, 1080}};
+
+// One wallpaper step now, for a placement on one 1920 x 1080 monitor.
+void WallpaperStep(const std::string& path, lf::WallpaperPlacement placement,
+                   const std::string& out) {
+    lf::Photo photo;
+    photo.LoadFromFile(path);
+    const lf::PixelSize size = lf::WallpaperSize(placement, {photo.Width(), photo.Height()},
+                                                 kHdMonitor, {1920, 1080});
+    photo.SaveAsBitmap(out, size.width, size.height);
+}
+
+// The photo written at w x h as shown.
+void WallpaperAt(const std::string& path, int w, int h, const std::string& out) {
+    lf::Photo photo;
+    photo.LoadFromFile(path);
+    photo.SaveAsBitmap(out, w, h);
+}
+
+// The step as it was: the full size, a turned photo decoded whole and turned first.
+void WallpaperStepBefore(const std::string& path, const std::string& out) {
+    lf::Photo photo;
+    photo.LoadFromFile(path);
+    if (photo.Orientation() == lf::kOrientationUpright) {
+        photo.SaveAsBitmap(out);
+        return;
     }
+    lf::Dib dib;
+    photo.Decode(dib);
+    lf::WriteBitmapFile(dib, out);
+}
+
+void Window(benchmark::State& state, std::string path) {
+    for (auto _ : state) WindowStep(path, 1280, 720);
+}
+
+void WallFill(benchmark::State& state, std::string path) {
+    const std::string out = OutDir() + "/LFWallpaper.bmp";
+    for (auto _ : state) WallpaperStep(path, lf::WallpaperPlacement::Fill, out);
 }
 
 void WinFloor(benchmark::State& state, std::string path) {
@@ -227,17 +298,19 @@ void Repaint(benchmark::State& state) {
 
 // A copy of the photo with an Exif block before its other markers that says
 // "turned 90 degrees clockwise"; the copy's path.
-std::string TurnedCopy(const std::string& path) {
-    static const unsigned char kApp1[] = {
+std::string TurnedCopy(const std::string& path, int orientation = 6) {
+    unsigned char kApp1[] = {
         0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,  // APP1, length 34
         'I', 'I', 0x2A, 0, 8, 0, 0, 0,                     // TIFF header, IFD0 at 8
-        1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0,    // one entry: orientation 6
+        1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0,    // one entry: the orientation
         0, 0, 0, 0};                                      // no next IFD
+    kApp1[28] = static_cast<unsigned char>(orientation);
     std::vector<unsigned char> bytes = ReadAll(path);
     if (bytes.size() < 2) std::abort();
     bytes.insert(bytes.begin() + 2, std::begin(kApp1), std::end(kApp1));
     const std::string out =
-        OutDir() + "/" + std::filesystem::path(path).stem().string() + "-turned6.jpg";
+        OutDir() + "/" + std::filesystem::path(path).stem().string() + "-turned" +
+        std::to_string(orientation) + ".jpg";
     std::ofstream(out, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return out;
@@ -263,7 +336,142 @@ std::vector<std::string> Photos() {
 
 }  // namespace
 
+// ---- Round-robin ratios ----
+
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double Timed(const std::function<void()>& fn) {
+    const double start = CpuMs();
+    fn();
+    return CpuMs() - start;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Goal {
+    std::string name;
+    double limit;
+    std::function<void()> a, b;  // the ratio is b / a
+};
+
+int RunRatios() {
+    const int rounds = std::getenv("ROUNDS") ? std::atoi(std::getenv("ROUNDS")) : 11;
+    const std::string big = kDefaultPhotos[0], progressive = kDefaultPhotos[1];
+    const std::string phone = kTurnedSource;
+    for (const std::string& p : {big, progressive, phone})
+        if (!std::filesystem::exists(p)) {
+            std::fprintf(stderr, "missing %s: run scripts/bench\n", p.c_str());
+            return 1;
+        }
+    const std::string out = OutDir() + "/LFWallpaper.bmp";
+    static lf::Dib kept;  // the old window's buffer, kept between steps
+    std::vector<Goal> goals;
+    goals.push_back({"window 20.4 MP at 300x200: now / before", 0.25,
+                     [=] { WindowStepBefore(big, 300, 200, kept); }, [=] { WindowStep(big, 300, 200); }});
+    goals.push_back({"window 16.8 MP progressive at 300x200: now / before", 0.5,
+                     [=] { WindowStepBefore(progressive, 300, 200, kept); },
+                     [=] { WindowStep(progressive, 300, 200); }});
+    goals.push_back({"wallpaper 12 MP, Fill on 1920x1080: now / before", 0.4,
+                     [=] { WallpaperStepBefore(phone, out); },
+                     [=] { WallpaperStep(phone, lf::WallpaperPlacement::Fill, out); }});
+    for (int o = 2; o <= 8; ++o) {
+        const std::string turned = TurnedCopy(phone, o);
+        const std::string tag = " orientation " + std::to_string(o) + " / upright";
+        goals.push_back({"window 12 MP at 300x200," + tag, 1.15, [=] { WindowStep(phone, 300, 200); },
+                         [=] { WindowStep(turned, 300, 200); }});
+        // Fill makes a portrait photo larger than a landscape one: the upright
+        // photo is written at the turned one's size with its sides swapped, so
+        // both reduce the same number of pixels.
+        const bool swap = lf::OrientationSwapsSides(o);
+        const lf::PixelSize fill = lf::WallpaperSize(
+            lf::WallpaperPlacement::Fill, swap ? lf::PixelSize{3000, 4000} : lf::PixelSize{4000, 3000},
+            kHdMonitor, {1920, 1080});
+        const int uw = swap ? fill.height : fill.width, uh = swap ? fill.width : fill.height;
+        goals.push_back({"wallpaper 12 MP Fill (reduced)," + tag, 1.15,
+                         [=] { WallpaperAt(phone, uw, uh, out); },
+                         [=] { WallpaperAt(turned, fill.width, fill.height, out); }});
+        goals.push_back({"wallpaper 12 MP Center (full size)," + tag, 1.3,
+                         [=] { WallpaperStep(phone, lf::WallpaperPlacement::Center, out); },
+                         [=] { WallpaperStep(turned, lf::WallpaperPlacement::Center, out); }});
+        if (o == 6)
+            goals.push_back({"  before: wallpaper full size," + tag, 0,
+                             [=] { WallpaperStepBefore(phone, out); },
+                             [=] { WallpaperStepBefore(turned, out); }});
+    }
+    std::printf("CPU time of the process, %d rounds of A B in turn; ratio = B / A per round\n", rounds);
+    std::printf("%-58s %8s %8s %6s %6s %6s  %s\n", "goal", "A ms", "B ms", "min", "median", "limit",
+                "");
+    const char* only = std::getenv("ONLY");
+    for (Goal& g : goals) {
+        if (only && g.name.find(only) == std::string::npos) continue;
+        g.a();  // warm the caches and the page cache of both
+        g.b();
+        std::vector<double> ta, tb, ratio;
+        for (int i = 0; i < rounds; ++i) {
+            ta.push_back(Timed(g.a));
+            tb.push_back(Timed(g.b));
+            ratio.push_back(tb.back() / ta.back());
+        }
+        const double med = Median(ratio);
+        const char* verdict = g.limit <= 0 ? "" : med <= g.limit ? "met" : "MISSED";
+        std::printf("%-58s %8.1f %8.1f %6.2f %6.2f %6.2f  %s\n", g.name.c_str(), Median(ta), Median(tb),
+                    *std::min_element(ratio.begin(), ratio.end()), med, g.limit, verdict);
+        std::fflush(stdout);
+    }
+    // What one Fill step writes against the full size, and a day of steps at 10 s.
+    WallpaperStepBefore(phone, out);
+    const double before = double(std::filesystem::file_size(out));
+    WallpaperStep(phone, lf::WallpaperPlacement::Fill, out);
+    const double now = double(std::filesystem::file_size(out));
+    std::printf("bytes written a step, 12 MP, Fill on 1920x1080: %.1f MB (before %.1f MB); a day at 10 s: "
+                "%.0f GB (before %.0f GB)\n",
+                now / 1e6, before / 1e6, now * 8640 / 1e9, before * 8640 / 1e9);
+    std::vector<unsigned char> shown(300 * 200 * 3, 1), screen(shown.size());
+    std::vector<double> paint;
+    for (int i = 0; i < 101; ++i)
+        paint.push_back(Timed([&] {
+            std::memcpy(screen.data(), shown.data(), shown.size());
+            benchmark::DoNotOptimize(screen.data());
+        }));
+    std::printf("unchanged repaint at 300x200 (a copy of the kept reduced picture): %.4f ms\n",
+                Median(paint));
+    std::filesystem::remove_all(OutDir());
+    return 0;
+}
+
+// --shown PHOTO W H OUT.bmp [--dropped]: writes what the window draws of the
+// photo fitted into a W x H client (the same code as the program's), or with
+// --dropped what it drew before, every n-th pixel kept. scripts/quality-crops
+// makes the README's before/after pictures with it.
+int WriteShown(int argc, char** argv) {
+    if (argc < 6) return 2;
+    lf::Photo photo;
+    photo.LoadFromFile(argv[2]);
+    const lf::DrawRect d = Drawn(photo, std::atoi(argv[3]), std::atoi(argv[4]));
+    lf::Dib shown;
+    if (argc > 6 && std::strcmp(argv[6], "--dropped") == 0) {
+        lf::Dib full;
+        photo.Decode(full);
+        lf::ScaleNearest(full, d.width, d.height, shown);
+    } else {
+        photo.DecodeAtSize(d.width, d.height, shown);
+    }
+    lf::WriteBitmapFile(shown, argv[5]);
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--shown") == 0) return WriteShown(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--ratios") == 0) return RunRatios();
     std::vector<std::string> photos = Photos();
     if (photos.empty()) {
         std::fprintf(stderr, "no photos: set LUMIFRAME_BENCH_PHOTOS or run scripts/bench\n");
@@ -275,6 +483,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("WallFloor/" + name).c_str(), WallFloor, path, false)->UseRealTime();
         benchmark::RegisterBenchmark(("WallFloorSync/" + name).c_str(), WallFloor, path, true)->UseRealTime();
         benchmark::RegisterBenchmark(("Window/" + name).c_str(), Window, path)->UseRealTime();
+        benchmark::RegisterBenchmark(("WallFill/" + name).c_str(), WallFill, path)->UseRealTime();
         benchmark::RegisterBenchmark(("WinFloor/" + name).c_str(), WinFloor, path)->UseRealTime();
         benchmark::RegisterBenchmark(("Djpeg/" + name).c_str(), Djpeg, path)->UseRealTime();
         benchmark::RegisterBenchmark(("Convert/" + name).c_str(), Convert, path)->UseRealTime();

@@ -1,5 +1,5 @@
-// Photo loader: header parse, full decode, nearest scaling and the streamed
-// bitmap file, on any bytes. lf::Error is the expected refusal.
+// Photo loader: header parse, full decode, nearest scaling, the decode at the
+// size shown and the streamed bitmap file, on any bytes. lf::Error is the expected refusal.
 #include "core/error.h"
 #include "platform/file_io.h"
 #include "platform/image/bitmap.h"
@@ -91,6 +91,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(scaled.width == s[0] && scaled.height == s[1] && scaled.bitsPerPixel == 24 &&
                   scaled.bits.size() == std::size_t(scaled.stride) * std::size_t(scaled.height),
               "scaled size");
+    }
+
+    // Decoded at the size shown: DCT scaled (a progressive photo at 1/8 from
+    // its DC scans alone), reduced and turned in one pass.
+    for (const auto& s : sizes) {
+        lf::Dib shown;
+        try {
+            photo.DecodeAtSize(s[0], s[1], shown);
+        } catch (const lf::Error&) {
+            continue;
+        }
+        Check(shown.width == s[0] && shown.height == s[1] &&
+                  shown.bits.size() == std::size_t(shown.stride) * std::size_t(shown.height),
+              "reduced size");
     }
 
     // The streamed file must hold exactly what the in-memory decode gave

@@ -21,6 +21,7 @@
 #include "platform/PhotoFormats.h"
 #include "platform/RunKey.h"
 #include "platform/SearchProgress.h"
+#include "platform/Wallpaper.h"
 #include "platform/file_io.h"
 
 using namespace lf;
@@ -547,19 +548,47 @@ void TForm1::ShowInWindow(const std::string& path) {
     Image1.SetStretch(true);
 }
 
+bool TForm1::WallpaperWrite::SameSource(const WallpaperWrite& o) const {
+    auto same = [](const PixelSize& a, const PixelSize& b) {
+        return a.width == b.width && a.height == b.height;
+    };
+    if (photo != o.photo || photoStamp != o.photoStamp || photoStamp == FileStamp{} ||
+        placement != o.placement || !same(virtualScreen, o.virtualScreen) || file != o.file ||
+        monitors.size() != o.monitors.size())
+        return false;
+    for (std::size_t i = 0; i < monitors.size(); ++i)
+        if (!same(monitors[i], o.monitors[i])) return false;
+    return true;
+}
+
+// The bitmap is the size Windows shows for the user's placement; the same
+// photo for the same screens again, with our file untouched since, is only
+// set again, not written again.
 void TForm1::ApplyAsWallpaper(const std::string& path) {
     std::string dir = WindowsDirectory();
     Image1.ReleasePicture();
+    FilePath file = WallpaperFile(dir, kWallpaperFile);
+    WallpaperWrite wanted{path, StampOf(path), CurrentWallpaperPlacement(), MonitorPixelSizes(),
+                          VirtualScreenPixels(), file.Text(), {}};
+    if (lastWallpaper_ && lastWallpaper_->SameSource(wanted) &&
+        StampOf(file) == lastWallpaper_->fileStamp) {
+        SetDesktopWallpaper(file);
+        return;
+    }
+    lastWallpaper_.reset();
     TJPEGImage jpeg;
     jpeg.LoadFromFile(path);
+    PixelSize size = WallpaperSize(wanted.placement, {jpeg.Width(), jpeg.Height()},
+                                   wanted.monitors, wanted.virtualScreen);
     TBitmap bitmap;
     bitmap.Assign(jpeg);
-    FilePath file = WallpaperFile(dir, kWallpaperFile);
-    bitmap.SaveToFile(file);
+    bitmap.SaveToFile(file, size.width, size.height);
     // The pixels go before the system reads the file.
     bitmap = TBitmap();
     jpeg = TJPEGImage();
+    wanted.fileStamp = StampOf(file);
     SetDesktopWallpaper(file);
+    lastWallpaper_ = std::move(wanted);
 }
 
 void TForm1::N10Click() { StepNow(StepDirection::Forward); }

@@ -13,6 +13,7 @@
 #include "platform/Menus.h"
 #include "platform/Shell.h"
 #include "platform/TrayIcon.h"
+#include "platform/Wallpaper.h"
 
 class TForm1 : public lf::TForm {
 public:
@@ -138,6 +139,19 @@ private:
     bool listUnread_ = false;
     bool listKept_ = false;  // the list file holds names our list cannot: not written
     bool settingsUnread_ = false;
+
+    // What the last wallpaper file was written from, and its stamp after.
+    struct WallpaperWrite {
+        std::string photo;
+        lf::FileStamp photoStamp;
+        lf::WallpaperPlacement placement;
+        std::vector<lf::PixelSize> monitors;
+        lf::PixelSize virtualScreen;
+        std::string file;
+        lf::FileStamp fileStamp;
+        bool SameSource(const WallpaperWrite& o) const;
+    };
+    std::optional<WallpaperWrite> lastWallpaper_;
 };
 
 extern TForm1* Form1;

@@ -8,7 +8,7 @@
 
 #include "core/error.h"
 #include "core/slideshow.h"
-#include "platform/image/scale.h"
+#include "platform/image/reduce.h"
 
 namespace lf {
 
@@ -77,18 +77,14 @@ void TImage::SetStretch(bool on) {
 
 void TImage::SetPicture(std::shared_ptr<const Photo> photo) {
     photo_ = std::move(photo);
-    // full_ keeps its buffer for the next decode, which reuses or frees it
-    // before allocating; its pixels are stale now.
+    // Nothing of the last photo stays past the next decode.
     scaled_ = Dib();
-    decoded_ = false;
+    decoded_ = Dib();
     failed_ = false;
     if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void TImage::ReleasePicture() {
-    SetPicture(nullptr);
-    full_ = Dib();
-}
+void TImage::ReleasePicture() { SetPicture(nullptr); }
 
 void TImage::Paint() {
     PaintScope paint(hwnd_);
@@ -98,33 +94,31 @@ void TImage::Paint() {
     int drawnW = 0, drawnH = 0;
     const Dib* source = nullptr;
     if (photo_ && !failed_ && photo_->Width() > 0 && photo_->Height() > 0) {
-        if (!decoded_) {
+        DrawRect d = ProportionalDrawSize(photo_->Width(), photo_->Height(), client.right,
+                                          client.bottom, stretch_);
+        drawnW = d.width;
+        drawnH = d.height;
+        if (drawnW > 0 && drawnH > 0 && (scaled_.width != drawnW || scaled_.height != drawnH)) {
             try {
-                // Transparent pixels show the background the window paints.
-                const COLORREF back = GetSysColor(COLOR_BTNFACE);
-                photo_->Decode(full_, std::uint32_t(GetRValue(back)) << 16 |
-                                          std::uint32_t(GetGValue(back)) << 8 | GetBValue(back));
-                decoded_ = true;
+                scaled_ = Dib();  // the old size goes before the new one is made
+                if (!photo_->Covers(decoded_, drawnW, drawnH)) {
+                    decoded_ = Dib();
+                    // Transparent pixels show the background the window paints.
+                    const COLORREF back = GetSysColor(COLOR_BTNFACE);
+                    photo_->DecodeToCover(drawnW, drawnH, decoded_,
+                                          std::uint32_t(GetRValue(back)) << 16 |
+                                              std::uint32_t(GetGValue(back)) << 8 | GetBValue(back));
+                }
+                ReduceDib(decoded_, photo_->Orientation(), drawnW, drawnH, scaled_);
             } catch (...) {
                 failed_ = true;
-                full_ = Dib();
+                decoded_ = Dib();
+                scaled_ = Dib();
                 FillRect(paint.dc(), &client, face);
                 throw;
             }
         }
-        DrawRect d = ProportionalDrawSize(full_.width, full_.height, client.right, client.bottom,
-                                          stretch_);
-        drawnW = d.width;
-        drawnH = d.height;
-        if (drawnW == full_.width && drawnH == full_.height) {
-            source = &full_;
-        } else if (drawnW > 0 && drawnH > 0) {
-            if (scaled_.width != drawnW || scaled_.height != drawnH) {
-                scaled_ = Dib();  // the old size goes before the new one is made
-                ScaleNearest(full_, drawnW, drawnH, scaled_);
-            }
-            source = &scaled_;
-        }
+        if (!scaled_.empty()) source = &scaled_;
     }
     if (source) {
         DibInfo info;

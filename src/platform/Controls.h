@@ -9,9 +9,12 @@
 
 namespace lf {
 
-// The photo: drawn proportionally from the top-left corner, scaled without
-// smoothing. Pixels are decoded at the first paint, and the scaled copy is
-// kept so an unchanged repaint only copies it to the screen.
+// The photo: drawn proportionally from the top-left corner, 1:1 from a copy
+// reduced to the drawn size by area average. At the first paint the photo is
+// decoded at the smallest DCT scale that covers the drawn size; those pixels
+// are kept so that a resize within them reduces again without a decode, and
+// a larger size decodes again. An unchanged repaint only copies the reduced
+// copy to the screen.
 class TImage : public TControl {
 public:
     const char* ClassName() const override { return "TImage"; }
@@ -40,10 +43,9 @@ private:
     POINT pressAt_{};   // screen point of the press
     RECT dragFrom_{};   // the window's place when the drag began
     std::shared_ptr<const Photo> photo_;
-    Dib full_;          // decoded pixels of photo_
-    bool decoded_ = false;
+    Dib decoded_;       // photo_ decoded to cover the drawn size, as stored
     bool failed_ = false;  // a decoder error is reported once, not at every paint
-    Dib scaled_;        // full_ at the drawn size
+    Dib scaled_;        // decoded_ reduced to the drawn size, turned
 };
 
 // Multi-line edit holding the photo list. The list is held here; the native

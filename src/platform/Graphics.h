@@ -34,6 +34,10 @@ public:
     void SaveToFile(const FilePath& path) const {
         if (photo_) photo_->SaveAsBitmap(path);
     }
+    // The same at width x height as shown, reduced by area average.
+    void SaveToFile(const FilePath& path, int width, int height) const {
+        if (photo_) photo_->SaveAsBitmap(path, width, height);
+    }
 
 private:
     std::shared_ptr<const Photo> photo_;

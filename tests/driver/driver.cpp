@@ -88,6 +88,8 @@
 //                              counted_since=start
 //                              when the program was started by `launch`, else first_count: the
 //                              first call patches and sees only objects made after it
+//   cpu                        cpu_ms=N (the program's user and kernel time so far),
+//                              private_bytes=N, peak_private_bytes=N
 //   layout WIN                 "client=W,H", then for each descendant window "CLASS l,t,r,b font=H TEXT"
 //                              (its rectangle in WIN's client coordinates, its font's lfHeight, the
 //                              first line of its text), read inside the program
@@ -1281,6 +1283,30 @@ void CmdGuiResources(const Args&) {
   }
 }
 
+void CmdCpu(const Args&) {
+  HANDLE p = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, Pid());
+  if (!p) throw Failure("cannot open the process");
+  FILETIME created, ended, kernel, user;
+  if (!GetProcessTimes(p, &created, &ended, &kernel, &user)) {
+    CloseHandle(p);
+    throw Failure("GetProcessTimes failed");
+  }
+  auto ticks = [](const FILETIME& t) { return (ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+  wchar_t ms[32];
+  swprintf(ms, 32, L"%.1f", double(ticks(kernel) + ticks(user)) / 1e4);
+  Print(std::wstring(L"cpu_ms=") + ms);
+  using MemInfo = BOOL(WINAPI*)(HANDLE, PPROCESS_MEMORY_COUNTERS, DWORD);
+  auto info = (MemInfo)(void*)GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
+                                             "K32GetProcessMemoryInfo");
+  PROCESS_MEMORY_COUNTERS_EX pmc = {};
+  pmc.cb = sizeof pmc;
+  if (info && info(p, (PPROCESS_MEMORY_COUNTERS)&pmc, sizeof pmc)) {
+    Print(L"private_bytes=" + Num(pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage));
+    Print(L"peak_private_bytes=" + Num(pmc.PeakPagefileUsage));
+  }
+  CloseHandle(p);
+}
+
 void CmdLaunch(const Args& args) {
   // Resolved here: CreateProcess would look in driver.exe's folder before the current one.
   wchar_t full[MAX_PATH];
@@ -1338,6 +1364,7 @@ const Entry kCommands[] = {
     {L"end-session", CmdEndSession},
     {L"wait-exit", CmdWaitExit},
     {L"gui-resources", CmdGuiResources},
+    {L"cpu", CmdCpu},
     {L"layout", CmdLayout},
     {L"work-area", CmdWorkArea},
     {L"dpi-change", CmdDpiChange},

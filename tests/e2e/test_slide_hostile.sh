@@ -19,7 +19,12 @@ many_scan_jpeg() {
 many_scan_jpeg 3000 >"$LF_APP/many.jpg"
 convert -size 60x40 xc:green "$LF_APP/ok.jpg" || lf_fail "cannot make the photo"
 lf_csv 'C:\app\ok.jpg' 'C:\app\many.jpg'
+# A window that shows the photo at 600 x 600 decodes it at 2/8, so every scan is read; at 1/8
+# only its DC scan would be, and there is nothing to refuse.
 lf_ini <<'EOF2'
+[window]
+W=600
+H=600
 [option]
 int=600000
 EOF2

@@ -232,6 +232,27 @@ TEST_F(ImageFrame, TheMetadataOrientationTurnsThePixels) {
             ASSERT_EQ(At(stored, x, y), pixels[std::size_t(y) * w + x] & 0xFFFFFF) << x << "," << y;
 }
 
+TEST_F(ImageFrame, TheWindowGetsStoredRowsOverItsBackgroundAndTheReductionTurnsThem) {
+    // 4 x 2 stored, turned a quarter clockwise: shown 2 x 4.
+    Offer(4, 2, {0xFF010203, 0x00000000, 0xFF070809, 0xFF0A0B0C,
+                 0xFF0D0E0F, 0xFF101112, 0xFF131415, 0xFF161718}, 6);
+    const lf::Photo photo = Load();
+    lf::Dib cover;
+    photo.DecodeToCover(2, 4, cover, 0xFFFFFF);
+    ASSERT_EQ(cover.width, 4);
+    ASSERT_EQ(cover.height, 2);
+    EXPECT_EQ(At(cover, 0, 0), 0x010203u);
+    EXPECT_EQ(At(cover, 1, 0), 0xFFFFFFu);
+    EXPECT_TRUE(photo.Covers(cover, 1, 2));
+    lf::Dib shown, reduced;
+    photo.Decode(shown, 0xFFFFFF);
+    photo.DecodeAtSize(2, 4, reduced, 0xFFFFFF);
+    ASSERT_EQ(reduced.width, 2);
+    ASSERT_EQ(reduced.height, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(At(reduced, x, y), At(shown, x, y)) << x << "," << y;
+}
+
 TEST_F(ImageFrame, TheBudgetIsCheckedFromTheFrameSizeBeforeAnyPixel) {
     const struct {
         const char* name;

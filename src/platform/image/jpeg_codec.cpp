@@ -4,6 +4,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <optional>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -204,6 +207,159 @@ bool ReadHeaderTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, const Jpe
     return true;
 }
 
+// At 1/8 a block of brightness shows its DC coefficient alone, so the AC
+// scans of a progressive file (nearly all of its data) change nothing of it;
+// subsampled colour, which libjpeg scales with a 2x2 transform, loses only
+// detail finer than the reduction that follows keeps. This input passes on
+// another one's bytes without those scans: every marker segment and each
+// scan whose spectral selection starts at 0. Anything it does not parse, and
+// a file that is not progressive, passes whole.
+class DcScanFilter {
+public:
+    explicit DcScanFilter(const JpegInput& source) : source_(source), buf_(kCapacity) {}
+    JpegInput Input() {
+        JpegInput in;
+        in.context = this;
+        in.read = &DcScanFilter::Read;
+        return in;
+    }
+
+private:
+    // Room for the largest marker segment and a read after it.
+    static constexpr std::size_t kCapacity = 192 * 1024;
+    enum class State { Start, Markers, Entropy, Raw, Done };
+
+    static std::size_t Read(void* c, unsigned char* into, std::size_t n) {
+        return static_cast<DcScanFilter*>(c)->Produce(into, n);
+    }
+    // At least k bytes at pos_, reading more as needed; false at the end.
+    bool Need(std::size_t k) {
+        if (end_ - pos_ >= k) return true;
+        std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+        while (end_ < k && !eof_) {
+            std::size_t got = 0;
+            if (source_.read) {
+                got = source_.read(source_.context, buf_.data() + end_, kCapacity - end_);
+            } else if (source_.data) {
+                got = std::min(kCapacity - end_, source_.size - memoryAt_);
+                std::memcpy(buf_.data() + end_, source_.data + memoryAt_, got);
+                memoryAt_ += got;
+            }
+            if (got == 0) eof_ = true;
+            end_ += got;
+        }
+        return end_ - pos_ >= k;
+    }
+    std::size_t Produce(unsigned char* into, std::size_t n) {
+        std::size_t o = 0;
+        // Copies up to len of the bytes at pos_, as many as fit.
+        auto emit = [&](std::size_t len) {
+            const std::size_t k = std::min(len, n - o);
+            std::memcpy(into + o, buf_.data() + pos_, k);
+            o += k;
+            pos_ += k;
+            return k;
+        };
+        while (o < n) {
+            if (copyLeft_ > 0) {
+                if (!Need(1)) break;
+                copyLeft_ -= emit(std::min(copyLeft_, end_ - pos_));
+                continue;
+            }
+            if (state_ == State::Done) break;
+            if (state_ == State::Raw) {
+                if (!Need(1)) break;
+                emit(end_ - pos_);
+                continue;
+            }
+            if (state_ == State::Start) {
+                const bool soi = Need(2) && buf_[pos_] == 0xFF && buf_[pos_ + 1] == 0xD8;
+                state_ = soi ? State::Markers : State::Raw;
+                if (soi) copyLeft_ = 2;
+                continue;
+            }
+            if (state_ == State::Markers) {
+                if (!Need(2) || buf_[pos_] != 0xFF) {
+                    state_ = State::Raw;
+                    continue;
+                }
+                const unsigned char m = buf_[pos_ + 1];
+                if (m == 0xFF) {  // a fill byte
+                    ++pos_;
+                    continue;
+                }
+                if (m == 0xD9) {
+                    copyLeft_ = 2;
+                    state_ = State::Done;
+                    continue;
+                }
+                if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+                    copyLeft_ = 2;
+                    continue;
+                }
+                if (!Need(4)) {
+                    state_ = State::Raw;
+                    continue;
+                }
+                const std::size_t length = (std::size_t(buf_[pos_ + 2]) << 8) | buf_[pos_ + 3];
+                if (m == 0xC2 || m == 0xCA) progressive_ = true;
+                if (m != 0xDA) {
+                    copyLeft_ = 2 + length;
+                    continue;
+                }
+                if (length < 3 || !Need(2 + length)) {
+                    state_ = State::Raw;
+                    continue;
+                }
+                const std::size_t components = buf_[pos_ + 4];
+                const unsigned char spectralStart =
+                    length >= 6 + 2 * components ? buf_[pos_ + 5 + 2 * components] : 0;
+                keep_ = !(progressive_ && spectralStart != 0);
+                if (keep_) copyLeft_ = 2 + length;
+                else pos_ += 2 + length;
+                state_ = State::Entropy;
+                continue;
+            }
+            // The scan's data runs to the next marker that is neither a
+            // stuffed zero nor a restart.
+            if (!Need(1)) break;
+            const unsigned char* b = buf_.data();
+            const void* ff = std::memchr(b + pos_, 0xFF, end_ - pos_);
+            const std::size_t at = ff ? std::size_t(static_cast<const unsigned char*>(ff) - b) : end_;
+            if (at > pos_) {
+                if (keep_) emit(at - pos_);
+                else pos_ = at;
+                continue;
+            }
+            if (!Need(2)) {
+                if (keep_) copyLeft_ = 1;
+                else ++pos_;
+                continue;
+            }
+            const unsigned char next = buf_[pos_ + 1];
+            const std::size_t part = next == 0 || (next >= 0xD0 && next <= 0xD7) ? 2
+                                     : next == 0xFF                             ? 1
+                                                                                : 0;
+            if (part == 0) {
+                state_ = State::Markers;
+            } else if (keep_) {
+                copyLeft_ = part;
+            } else {
+                pos_ += part;
+            }
+        }
+        return o;
+    }
+
+    const JpegInput& source_;
+    std::vector<unsigned char> buf_;
+    std::size_t pos_ = 0, end_ = 0, memoryAt_ = 0, copyLeft_ = 0;
+    bool eof_ = false, progressive_ = false, keep_ = true;
+    State state_ = State::Start;
+};
+
 // The libjpeg calls of DecodeJpeg. False when libjpeg or a sink stopped
 // them; the decompressor is released either way.
 bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* guard,
@@ -217,7 +373,9 @@ bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* gu
     UseInput(cinfo, input);
     jpeg_read_header(cinfo, TRUE);
 
-    cinfo->scale_num = cinfo->scale_denom = 1;
+    const int eighths = sink->scaleEighths < 1 || sink->scaleEighths > 8 ? 8 : sink->scaleEighths;
+    cinfo->scale_num = static_cast<unsigned>(eighths);
+    cinfo->scale_denom = 8;
     cinfo->do_block_smoothing = TRUE;
     cinfo->dct_method = JDCT_FLOAT;
     int channels = 3;
@@ -226,8 +384,10 @@ bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* gu
         case JpegColor::Gray:
             channels = 1;
             cinfo->out_color_space = JCS_GRAYSCALE;
-            cinfo->quantize_colors = TRUE;
-            cinfo->desired_number_of_colors = 236;
+            if (!sink->fullGrey) {
+                cinfo->quantize_colors = TRUE;
+                cinfo->desired_number_of_colors = 236;
+            }
             break;
         case JpegColor::Cmyk:
             cmyk = true;
@@ -255,8 +415,14 @@ bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* gu
     frame.width = static_cast<int>(cinfo->output_width);
     frame.height = static_cast<int>(cinfo->output_height);
     frame.channels = channels;
-    frame.colors = channels == 1 ? cinfo->actual_number_of_colors : 0;
-    frame.grey = channels == 1 ? cinfo->colormap[0] : nullptr;
+    static const unsigned char* const kLevels = [] {
+        static unsigned char levels[256];
+        for (int i = 0; i < 256; ++i) levels[i] = static_cast<unsigned char>(i);
+        return levels;
+    }();
+    const bool quantised = channels == 1 && cinfo->quantize_colors;
+    frame.colors = quantised ? cinfo->actual_number_of_colors : channels == 1 ? 256 : 0;
+    frame.grey = quantised ? cinfo->colormap[0] : channels == 1 ? kLevels : nullptr;
     if (sink->begin(sink->context, &frame) != 0) SinkFailed(cinfo);
 
     JDIMENSION height = cinfo->output_height;
@@ -308,10 +474,17 @@ int ReadJpegHeader(const JpegInput& input, JpegHeader* header) {
 }
 
 int DecodeJpeg(const JpegInput& input, const JpegSink* sink) {
+    std::optional<DcScanFilter> dcOnly;
+    JpegInput chosen = input;
+    try {
+        if (sink->scaleEighths == 1) chosen = dcOnly.emplace(input).Input();
+    } catch (const std::bad_alloc&) {
+        // Decoded whole instead.
+    }
     jpeg_decompress_struct cinfo;
     ErrorTrap trap;
     ScanGuard guard{};
-    if (DecodeTrapped(&cinfo, &trap, &guard, input, sink)) return 0;
+    if (DecodeTrapped(&cinfo, &trap, &guard, chosen, sink)) return 0;
     return trap.sinkFailed ? kJpegSinkFailed : trap.pub.msg_code;
 }
 

@@ -71,7 +71,27 @@ struct JpegSink {
     int (*rows)(void* context, int y0, int count, unsigned char** first, std::ptrdiff_t* step);
     // Those rows are filled.
     int (*rowsDone)(void* context, int y0, int count);
+    // The DCT scale, in eighths (1 to 8): each side becomes
+    // ceil(side * scaleEighths / 8), as JpegScaledSide says.
+    int scaleEighths = 8;
+    // Greyscale as 256 levels instead of 236 (for pixels that are reduced
+    // before they are shown, where the extra levels are not lost).
+    bool fullGrey = false;
 };
+
+// A side decoded at scaleEighths / 8.
+inline int JpegScaledSide(int side, int scaleEighths) {
+    return static_cast<int>((std::int64_t(side) * scaleEighths + 7) / 8);
+}
+
+// The smallest scale (in eighths) whose output is at least needWidth x
+// needHeight, for a photo stored as width x height; 8 when none smaller is.
+inline int JpegScaleToCover(int width, int height, int needWidth, int needHeight) {
+    for (int m = 1; m < 8; ++m)
+        if (JpegScaledSide(width, m) >= needWidth && JpegScaledSide(height, m) >= needHeight)
+            return m;
+    return 8;
+}
 
 // The compressed bytes: in memory, or from a reader asked for more as the
 // decoder needs them (a file read in pieces, never held whole).
@@ -93,7 +113,7 @@ inline int ReadJpegHeader(const unsigned char* data, std::size_t size, JpegHeade
     return ReadJpegHeader(input, header);
 }
 
-// Decodes at full size with block smoothing and the float IDCT: colour to
+// Decodes at the sink's scale (full size by default) with block smoothing and the float IDCT: colour to
 // B,G,R, CMYK/YCCK converted to B,G,R, greyscale quantised to 236 levels.
 // Damaged or truncated data decodes as far as it goes. Returns 0, the
 // library's message number, or kJpegSinkFailed.

@@ -61,7 +61,27 @@ public:
     // is decoded whole first, and so is a system decoder's photo, over black.
     void SaveAsBitmap(const FilePath& path) const;
 
+    // Pixels enough to show the photo at width x height (the sides as
+    // shown): a JPEG decoded at the smallest DCT scale that covers that
+    // size, with 256 grey levels; a bitmap or a system decoder's photo at
+    // full size (transparent pixels over background, as Decode lays them).
+    // As stored, not turned: Orientation() says how they are shown. Raises
+    // as Decode does.
+    void DecodeToCover(int width, int height, Dib& out, std::uint32_t background = 0) const;
+    // Whether pixels from DecodeToCover give width x height without a new
+    // decode: they cover it, or they are the photo's full size.
+    bool Covers(const Dib& decoded, int width, int height) const;
+    // The photo at width x height as shown: DecodeToCover, then the area
+    // average of BoxReducer with the orientation applied.
+    void DecodeAtSize(int width, int height, Dib& out, std::uint32_t background = 0) const;
+    // The bitmap file of the photo at width x height as shown, the pixels
+    // made as DecodeAtSize makes them; a JPEG's rows go from the decoder
+    // straight into the reduction. The full size writes as SaveAsBitmap.
+    void SaveAsBitmap(const FilePath& path, int width, int height) const;
+
 private:
+    void SaveTurned(const FilePath& path) const;
+
     std::string path_;  // read from there when not empty, else from bytes_
     std::shared_ptr<const std::vector<unsigned char>> bytes_;
     Format format_ = Format::None;

@@ -1,0 +1,70 @@
+#pragma once
+// Smooth reduction of decoded pixels to the size they are shown: an
+// area average (each output pixel the mean of the source area it covers, in
+// the gamma-encoded values the file stores), with the photo's orientation
+// applied as the rows are placed, so no turned copy of the source exists.
+#include <cstdint>
+#include <vector>
+
+#include "platform/image/bitmap.h"
+
+namespace lf {
+
+// Takes the source rows top-down, one at a time, as any decoder hands them
+// out, and fills `out` with the reduced picture. Enlarging works too (each
+// output pixel then covers part of one or two source pixels).
+class BoxReducer {
+public:
+    // A srcWidth x srcHeight source as stored (3 bytes B,G,R, or 1 byte a
+    // pixel: indices into palette, grey levels when the palette is empty),
+    // shown turned by orientation at width x height (the sides as shown).
+    // out becomes 8-bit with a 256-level grey palette when the source is
+    // grey, 24-bit otherwise; its old buffer is freed before the new one
+    // is made. Raises kJpegImageTooBig past kMaxPixelBytes.
+    BoxReducer(int srcWidth, int srcHeight, int bytesPerPixel,
+               const std::vector<std::uint32_t>& palette, int orientation, int width, int height,
+               Dib& out);
+
+    // The next source row, top-down. Rows past srcHeight are ignored.
+    void Push(const unsigned char* row);
+    // How many source rows were taken.
+    int RowsTaken() const { return nextRow_; }
+    // Completes a source cut short (a damaged file): the missing rows count
+    // as black, as a full decode leaves them.
+    void Finish();
+
+private:
+    struct Taps {
+        std::vector<int> first;              // per output pixel: first source index
+        std::vector<int> count;              // how many
+        std::vector<int> at;                 // where its weights start
+        std::vector<std::uint32_t> weights;  // each output's weights sum to 65536
+    };
+    static Taps MakeTaps(int from, int to);
+    void Horizontal(const unsigned char* row);
+    void Emit(int y);
+
+    Dib& out_;
+    int srcWidth_, srcHeight_, inBytes_;
+    int channels_;  // 3, or 1 for grey
+    int orientation_;
+    int width_, height_;  // the output as stored, before the turn
+    unsigned char lut_[256 * 3];
+    bool paletted_;
+    Taps across_, down_;
+    std::vector<unsigned char> expanded_;  // a paletted row as B,G,R or grey
+    std::vector<std::uint16_t> row_;       // the current source row, reduced across (x256)
+    std::vector<std::uint32_t> acc_[2];    // open output rows
+    // Finished output rows, placed together: turned a quarter, a row is a
+    // column of out, and a band of them writes runs instead of lone pixels.
+    std::vector<unsigned char> band_;
+    int bandFirst_ = 0, bandCount_ = 0;
+    void PlaceBand();
+    int nextRow_ = 0;
+    int nextOut_ = 0;  // the first output row not yet emitted
+};
+
+// The whole of a decoded Dib (as stored) reduced to width x height as shown.
+void ReduceDib(const Dib& src, int orientation, int width, int height, Dib& out);
+
+}  // namespace lf
