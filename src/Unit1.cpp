@@ -20,6 +20,7 @@
 #include "platform/ListFile.h"
 #include "platform/PhotoFormats.h"
 #include "platform/RunKey.h"
+#include "platform/Screen.h"
 #include "platform/SearchProgress.h"
 #include "platform/Wallpaper.h"
 #include "platform/file_io.h"
@@ -134,7 +135,7 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DROPFILES:
         RegisterPaths(TakeDroppedPaths(wp));
         return 0;
-    case WM_DPICHANGED:
+    case kWmDpiChanged:
         TrayIconData.ReloadIcon();
         break;  // and on: the window's own handling
     case WM_ENDSESSION:
