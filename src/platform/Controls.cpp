@@ -75,7 +75,7 @@ void TImage::SetStretch(bool on) {
     if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void TImage::SetPicture(std::shared_ptr<const Photo> photo) {
+void TImage::SetPicture(std::shared_ptr<const LoadedImage> photo) {
     photo_ = std::move(photo);
     // Nothing of the last photo stays past the next decode.
     scaled_ = Dib();
