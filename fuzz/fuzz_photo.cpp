@@ -3,7 +3,7 @@
 #include "core/error.h"
 #include "platform/file_io.h"
 #include "platform/image/bitmap.h"
-#include "platform/image/jpeg_codec.h"
+#include "platform/image/limits.h"
 #include "platform/image/picture.h"
 #include "platform/image/scale.h"
 

@@ -1,7 +1,7 @@
 // Hostile photos: what a decode may cost in time and memory, and what it
 // leaves behind. Allocations made with operator new are counted here, so
 // the tests see what the image code holds at its peak.
-#include "platform/image/jpeg_codec.h"
+#include "platform/image/limits.h"
 #include "platform/image/picture.h"
 
 #include <malloc.h>

@@ -1,7 +1,6 @@
 #include "platform/image/bitmap.h"
 
 #include "core/error.h"
-#include "platform/image/jpeg_codec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -168,8 +167,6 @@ void MaskedPixels(const unsigned char* s, int bytes, std::size_t count, const Ma
 }
 
 }  // namespace
-
-[[noreturn]] void RaiseDecoderError(int code) { Raise(Format("JPEG エラー #%d", code)); }
 
 void ResetPixels(Dib& d, int width, int height, int bitsPerPixel) {
     const std::size_t stride =

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/image/limits.h"
 
 namespace lf {
 
@@ -31,10 +32,6 @@ struct Dib {
 // before the new one is allocated, so the program never holds two photos'
 // pixels at once. The size is within kMaxPixelBytes.
 void ResetPixels(Dib& d, int width, int height, int bitsPerPixel);
-
-// Raises "JPEG エラー #%d". Bitmaps and scaling borrow the decoder's
-// numbers, so every refusal of a photo reads alike.
-[[noreturn]] void RaiseDecoderError(int code);
 
 // What a bitmap file's headers say. Uncompressed bitmaps of 1, 4, 8, 16,
 // 24 and 32 bits are taken; anything else raises "JPEG エラー #%d" with
