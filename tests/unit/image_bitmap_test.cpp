@@ -60,6 +60,9 @@ TEST(ImageBitmapWriter, ExactBytes) {
         const std::string path = dir / "out.bmp";
         lf::WriteBitmapFile(c.dib, path);
         EXPECT_EQ(ReadBytes(path), c.expected);
+        // What the window draws from is the same header, without the file's.
+        const std::size_t pixelsAt = c.expected[10];
+        EXPECT_EQ(lf::DescribeDib(c.dib), Bytes(c.expected.begin() + 14, c.expected.begin() + pixelsAt));
     }
 }
 

@@ -303,6 +303,14 @@ std::vector<unsigned char> BitmapHeaders(int width, int height, int bitsPerPixel
     return h;
 }
 
+std::vector<unsigned char> DescribeDib(const Dib& dib) {
+    const std::size_t colors = std::min<std::size_t>(dib.palette.size(), 256);
+    std::vector<unsigned char> info =
+        BitmapHeaders(dib.width, dib.height, dib.bitsPerPixel, dib.palette.data(), colors);
+    info.erase(info.begin(), info.begin() + kInfoAt);
+    return info;
+}
+
 void WriteBitmapFile(const Dib& dib, const FilePath& path) {
     const int width = std::max(dib.width, 0), height = std::max(dib.height, 0);
     const std::size_t rowBytes = (std::size_t(width) * dib.bitsPerPixel + 7) / 8;

@@ -72,6 +72,10 @@ void DecodeBitmap(const std::vector<unsigned char>& file, Dib& out);
 std::vector<unsigned char> BitmapHeaders(int width, int height, int bitsPerPixel,
                                          const std::uint32_t* palette, std::size_t colors);
 
+// The BITMAPINFO the system's drawing calls take for dib: its bitmap file's
+// headers without the file header (BITMAPINFOHEADER, then up to 256 colours).
+std::vector<unsigned char> DescribeDib(const Dib& dib);
+
 // The bitmap file of a Dib: 54-byte headers, the colour table for 8 bits,
 // rows bottom-up. Errors: "ファイル %s を作成できません",
 // "ストリームへの書き込みエラー" (also for a Dib that is not 24 or 8 bits or
