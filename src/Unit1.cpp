@@ -728,10 +728,9 @@ void TForm1::OnWheel(int delta) {
 // list is a text file anyone may edit, and "open" on a program runs it.
 void TForm1::OpenShownPhoto() {
     std::string path = LineAt(Photo.Text(), CurrentIndex);
-    static const char* const kOpenable[] = {".jpg", ".jpeg", ".bmp"};
-    std::string ext = FileExtLower(path);
-    for (const char* photo : kOpenable)
-        if (ext == photo) ShellOpen(Handle(), path);
+    std::vector<std::string> photos = PhotoExtensions();
+    if (std::find(photos.begin(), photos.end(), FileExtLower(path)) != photos.end())
+        ShellOpen(Handle(), path);
 }
 
 void TForm1::Image1Click() {
