@@ -137,7 +137,8 @@ void TImage::DragTo(POINT at) {
 }
 
 LRESULT CALLBACK TImage::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<TImage*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    auto* self = BoundObject<TImage>(hwnd, msg, lp);
+    if (self && msg == WM_NCCREATE) self->hwnd_ = hwnd;
     if (!self || self->hwnd_ != hwnd) return DefWindowProcW(hwnd, msg, wp, lp);
     try {
         switch (msg) {

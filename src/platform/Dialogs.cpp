@@ -163,12 +163,14 @@ void LayOut(HWND dlg, const BoxState& box) {
                  (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, SWP_NOZORDER);
 }
 
-INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* box = reinterpret_cast<BoxState*>(GetWindowLongPtrA(dlg, DWLP_USER));
+// A box is made by the dialog manager, whose WM_NCCREATE carries none of our
+// data and never reaches this procedure: its state comes with WM_INITDIALOG.
+INT_PTR BoxMessage(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* box = reinterpret_cast<BoxState*>(GetWindowLongPtrW(dlg, DWLP_USER));
     switch (msg) {
     case WM_INITDIALOG: {
         box = reinterpret_cast<BoxState*>(lp);
-        SetWindowLongPtrA(dlg, DWLP_USER, lp);
+        SetWindowLongPtrW(dlg, DWLP_USER, lp);
         // The dialog manager disabled our owner, the hidden application
         // window. Only the forms wait for a box; what comes through that
         // window (timer ticks, a close request) goes on as before.
@@ -195,6 +197,19 @@ INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         return FALSE;
     default:
         return FALSE;
+    }
+}
+
+INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    try {
+        return BoxMessage(dlg, msg, wp, lp);
+    } catch (const std::exception&) {
+        // No box can report it: this may be the error box itself. The box
+        // ends as if escaped rather than stay half laid out.
+        auto* box = reinterpret_cast<BoxState*>(GetWindowLongPtrW(dlg, DWLP_USER));
+        if (box) EndBox(dlg, *box, box->escape);
+        else EndDialog(dlg, 0);
+        return TRUE;
     }
 }
 

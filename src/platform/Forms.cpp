@@ -96,15 +96,22 @@ HWND TControl::MakeWindow(const char* cls, DWORD style, DWORD exStyle, const std
                           HWND parent, HFONT font, bool ansi) {
     style |= WS_CHILD;
     if (visible_) style |= WS_VISIBLE;
+    HWND made;
     if (ansi)
-        hwnd_ = CreateWindowExA(exStyle, cls, text.c_str(), style, left_ + offsetX_, top_ + offsetY_,
-                                width_, height_, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+        made = CreateWindowExA(exStyle, cls, text.c_str(), style, left_ + offsetX_, top_ + offsetY_,
+                               width_, height_, parent, nullptr, GetModuleHandleA(nullptr), this);
     else
-        hwnd_ = CreateWindowExW(exStyle, WidenProgram(cls).c_str(), WidenProgram(text).c_str(), style,
-                                left_ + offsetX_, top_ + offsetY_, width_, height_, parent, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
-    if (!hwnd_) Raise(Format("%s: window cannot be created", Name.c_str()));
-    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        made = CreateWindowExW(exStyle, WidenProgram(cls).c_str(), WidenProgram(text).c_str(), style,
+                               left_ + offsetX_, top_ + offsetY_, width_, height_, parent, nullptr,
+                               GetModuleHandleA(nullptr), this);
+    if (!made) {
+        hwnd_ = nullptr;
+        Raise(Format("%s: window cannot be created", Name.c_str()));
+    }
+    // A class of ours has bound itself at WM_NCCREATE; the system's classes
+    // never run our procedure, so theirs is stamped here, for ControlOf.
+    hwnd_ = made;
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     if (font) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     Place(Px(width_), Px(height_));  // created at the layout's values, drawn at the form's DPI
     return hwnd_;
@@ -502,10 +509,14 @@ void TForm::Realign() {
         if (c->Align() == alClient) c->SetBounds(x, 0, std::max(0, right - x), bottom);
 }
 
+// Every child window of a form is one of its controls (MakeWindow), so the
+// pointer bound to it is a control's; anything else (the form itself, a
+// popup it owns, null) is none.
 TControl* TForm::ControlOf(HWND child) const {
-    for (TControl* c : controls_)
-        if (c->Handle() == child) return c;
-    return nullptr;
+    if (!child || !hwnd_ || GetAncestor(child, GA_PARENT) != hwnd_.get() ||
+        !(GetWindowLongW(child, GWL_STYLE) & WS_CHILD))
+        return nullptr;
+    return reinterpret_cast<TControl*>(GetWindowLongPtrW(child, GWLP_USERDATA));
 }
 
 LRESULT TForm::DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -561,12 +572,8 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK TForm::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-        form->hwnd_.reset(hwnd);
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    auto* form = BoundObject<TForm>(hwnd, msg, lp);
+    if (form && msg == WM_NCCREATE) form->hwnd_.reset(hwnd);
     if (!form || form->hwnd_.get() != hwnd) return DefWindowProcW(hwnd, msg, wp, lp);
     try {
         return form->WndProc(msg, wp, lp);
@@ -601,7 +608,7 @@ TApplication::TApplication(ErrorBox showError) : showError_(showError) {
     // No caption: the system would add WS_EX_WINDOWEDGE to the style we set.
     hwnd_.reset(CreateWindowExW(0, WidenProgram(kAppClass).c_str(), L"", WS_POPUP | WS_CLIPSIBLINGS,
                                 GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
-                                0, 0, nullptr, nullptr, instance, nullptr));
+                                0, 0, nullptr, nullptr, instance, this));
     popupOwner_.reset(CreateWindowExW(WS_EX_TOOLWINDOW, WidenProgram(kPopupOwnerClass).c_str(), L"",
                                       WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr));
     if (icon_ && hwnd_) {
@@ -750,7 +757,7 @@ void TApplication::RemoveTimer(UINT_PTR id) {
 }
 
 LRESULT CALLBACK TApplication::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    TApplication* app = Application;
+    TApplication* app = BoundObject<TApplication>(hwnd, msg, lp);
     if (app && msg == WM_TIMER && wp >= 1 && wp <= app->timers_.size() && app->timers_[wp - 1]) {
         // A copy: the tick may stop its own timer.
         TNotifyEvent tick = app->timers_[wp - 1];

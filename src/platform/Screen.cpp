@@ -1,5 +1,8 @@
 #include "platform/Screen.h"
 
+#include <exception>
+#include <utility>
+
 namespace lf {
 
 namespace {
@@ -40,12 +43,22 @@ ScreenRect FromRect(const RECT& r) {
             static_cast<int>(r.bottom)};
 }
 
-BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    if (GetMonitorInfoA(monitor, &info))
-        reinterpret_cast<std::vector<ScreenRect>*>(list)->push_back(FromRect(info.rcWork));
-    return TRUE;
+struct WorkAreaList {
+    std::vector<ScreenRect> areas;
+    std::exception_ptr error;  // carried past the enumeration, raised after it
+};
+
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    auto& list = *reinterpret_cast<WorkAreaList*>(data);
+    try {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (GetMonitorInfoA(monitor, &info)) list.areas.push_back(FromRect(info.rcWork));
+        return TRUE;
+    } catch (...) {
+        list.error = std::current_exception();
+        return FALSE;
+    }
 }
 
 }  // namespace
@@ -81,9 +94,10 @@ SIZE SmallIconSize() {
 }
 
 std::vector<ScreenRect> WorkAreas() {
-    std::vector<ScreenRect> areas;
-    EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&areas));
-    return areas;
+    WorkAreaList list;
+    EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&list));
+    if (list.error) std::rethrow_exception(list.error);
+    return std::move(list.areas);
 }
 
 ScreenRect PrimaryWorkArea() {

@@ -59,7 +59,7 @@ public:
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-        auto* self = reinterpret_cast<SearchBox*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        auto* self = BoundObject<SearchBox>(hwnd, msg, lp);
         if (self && ((msg == WM_COMMAND && LOWORD(wp) == kCancelId) || msg == WM_CLOSE)) {
             self->cancelled_ = true;
             return 0;
@@ -85,9 +85,8 @@ private:
         DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
         DWORD exStyle = WS_EX_DLGMODALFRAME;
         box_.reset(CreateWindowExW(exStyle, cls.c_str(), WidenProgram(Application->Title()).c_str(), style,
-                                   0, 0, 0, 0, Application->Handle(), nullptr, instance, nullptr));
+                                   0, 0, 0, 0, Application->Handle(), nullptr, instance, this));
         if (!box_) return false;
-        SetWindowLongPtrW(box_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
         // Laid out at the DPI of its screen, in the font of the program's boxes.
         int dpi = WindowDpi(box_.get());

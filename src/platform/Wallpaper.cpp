@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win32.h"
 
@@ -32,10 +35,15 @@ struct Monitor {
     RECT device;  // in device pixels
 };
 
-BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+struct MonitorList {
+    std::vector<Monitor> monitors;
+    std::exception_ptr error;  // carried past the enumeration, raised after it
+};
+
+void AddMonitorTo(std::vector<Monitor>& list, HMONITOR monitor) {
     MONITORINFOEXA info{};
     info.cbSize = sizeof info;
-    if (!GetMonitorInfoA(monitor, &info)) return TRUE;
+    if (!GetMonitorInfoA(monitor, &info)) return;
     RECT r = info.rcMonitor;
     // The mode is in device pixels even where the monitor's rectangle is
     // scaled for a program that is not DPI aware.
@@ -47,14 +55,25 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
         const LONG y = (mode.dmFields & DM_POSITION) ? mode.dmPosition.y : r.top;
         r = {x, y, x + static_cast<LONG>(mode.dmPelsWidth), y + static_cast<LONG>(mode.dmPelsHeight)};
     }
-    reinterpret_cast<std::vector<Monitor>*>(list)->push_back({r});
-    return TRUE;
+    list.push_back({r});
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    auto& list = *reinterpret_cast<MonitorList*>(data);
+    try {
+        AddMonitorTo(list.monitors, monitor);
+        return TRUE;
+    } catch (...) {
+        list.error = std::current_exception();
+        return FALSE;
+    }
 }
 
 std::vector<Monitor> Monitors() {
-    std::vector<Monitor> monitors;
-    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
-    return monitors;
+    MonitorList list;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&list));
+    if (list.error) std::rethrow_exception(list.error);
+    return std::move(list.monitors);
 }
 
 }  // namespace

@@ -40,10 +40,24 @@ struct WindowTraits {
     using Handle = HWND;
     static Handle Invalid() { return nullptr; }
     static void Close(Handle h) {
-        SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(h, GWLP_USERDATA, 0);
         DestroyWindow(h);
     }
 };
+
+// Every window class of ours finds its object one way: the object goes in as
+// CreateWindowEx's last argument, is stored at WM_NCCREATE and read back from
+// GWLP_USERDATA for each later message. Null for the few messages that come
+// before WM_NCCREATE, and once the object has let go of its window.
+template <class T>
+T* BoundObject(HWND hwnd, UINT msg, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* object = static_cast<T*>(reinterpret_cast<const CREATESTRUCTW*>(lp)->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
+        return object;
+    }
+    return reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
 
 using UniqueGdiObject = UniqueHandle<GdiTraits>;
 using UniqueIcon = UniqueHandle<IconTraits>;
