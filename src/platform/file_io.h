@@ -112,10 +112,6 @@ private:
     void Discard() noexcept;
     void RawWriteAt(std::uint64_t offset, const void* data, std::size_t n);
 #ifdef _WIN32
-    bool WriteHead(void* handle);
-#endif
-
-#ifdef _WIN32
     using NativePath = std::wstring;
 #else
     using NativePath = std::string;
