@@ -124,9 +124,14 @@ bool Truncate(FileTraits::Handle h, std::uint64_t size) { return Seek(h, size) &
 
 bool Flush(FileTraits::Handle h) { return FlushFileBuffers(h) != 0; }
 
-bool Replace(const Native& from, const Native& to) {
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+// Durable: the move itself has reached the disk on return.
+bool Replace(const Native& from, const Native& to, bool durable) {
+    DWORD flags = MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0);
+    return MoveFileExW(from.c_str(), to.c_str(), flags) != 0;
 }
+
+// The create failed as the folder refuses new files, not for want of room.
+bool CreateWasRefused() { return GetLastError() == ERROR_ACCESS_DENIED; }
 
 void Remove(const Native& path) { DeleteFileW(path.c_str()); }
 
@@ -196,9 +201,11 @@ bool Truncate(FileTraits::Handle h, std::uint64_t size) {
 
 bool Flush(FileTraits::Handle h) { return ::fsync(h) == 0; }
 
-bool Replace(const Native& from, const Native& to) {
+bool Replace(const Native& from, const Native& to, bool /*durable*/) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
+
+bool CreateWasRefused() { return errno == EACCES || errno == EPERM; }
 
 void Remove(const Native& path) { ::unlink(path.c_str()); }
 
@@ -323,18 +330,28 @@ bool CanWriteFile(const FilePath& path) {
     return bool(UniqueFile(sys::OpenInPlace(target)));
 }
 
-void ReplacingFile::RawWriteAt(std::uint64_t offset, const void* data, std::size_t n) {
-    if (!file_) RaiseWriteError();
+namespace {
+
+// All n bytes at offset, *end moved past each part written. False on an
+// error or a write that takes nothing (a full disk).
+bool WriteAllAt(FileTraits::Handle h, std::uint64_t offset, const void* data, std::size_t n,
+                std::uint64_t* end) {
     const unsigned char* p = static_cast<const unsigned char*>(data);
     while (n > 0) {
         std::size_t put = 0;
-        if (!sys::WriteAt(file_.get(), offset, p, std::min(kChunk, n), &put) || put == 0)
-            RaiseWriteError();
+        if (!sys::WriteAt(h, offset, p, std::min(kChunk, n), &put) || put == 0) return false;
         p += put;
         n -= put;
         offset += put;
-        end_ = std::max(end_, offset);
+        *end = std::max(*end, offset);
     }
+    return true;
+}
+
+}  // namespace
+
+void ReplacingFile::RawWriteAt(std::uint64_t offset, const void* data, std::size_t n) {
+    if (!file_ || !WriteAllAt(file_.get(), offset, data, n, &end_)) RaiseWriteError();
 }
 
 void ReplacingFile::Commit(Flush flush) {
@@ -359,7 +376,7 @@ void ReplacingFile::Commit(Flush flush) {
         sys::Remove(tempPath_);
         RaiseWriteError();
     }
-    if (!sys::Replace(tempPath_, target_)) {
+    if (!sys::Replace(tempPath_, target_, false)) {
         sys::Remove(tempPath_);
         RaiseCannotCreate(path_);
     }
@@ -371,6 +388,34 @@ void ReplacingFile::Discard() noexcept {
         file_.reset();
         if (!inPlace_) sys::Remove(tempPath_);
     }
+}
+
+SideCopy::SideCopy(const FilePath& path)
+    : target_(sys::NativeOf(path)), temp_(sys::TemporaryOf(target_)),
+      tempText_(path.Text() + ".tmp~") {}
+
+SideCopy::~SideCopy() {
+    if (made_) sys::Remove(temp_);
+}
+
+SideCopy::Made SideCopy::Make(const std::string& bytes) {
+    UniqueFile file(sys::CreateTemporary(temp_));
+    if (!file) return sys::CreateWasRefused() ? Made::Locked : Made::Failed;
+    made_ = true;
+    std::uint64_t end = 0;
+    bool written = WriteAllAt(file.get(), 0, bytes.data(), bytes.size(), &end);
+    return written && sys::Close(file.release()) ? Made::Yes : Made::Failed;
+}
+
+bool SideCopy::Commit() {
+    if (!made_) return false;
+    // The writer went by name; what it wrote reaches the disk through a handle
+    // of our own.
+    UniqueFile file(sys::OpenInPlace(temp_));
+    bool flushed = file && sys::Flush(file.get()) && sys::Close(file.release());
+    if (!flushed || !sys::Replace(temp_, target_, true)) return false;
+    made_ = false;
+    return true;
 }
 
 ReplacingFile::ReplacingFile(const FilePath& path)

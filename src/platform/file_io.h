@@ -127,6 +127,39 @@ private:
     UniqueFile file_;  // invalid once committed or discarded
 };
 
+// A copy of a file made beside it (path + ".tmp~") for a writer that goes by
+// the file's name, as the private-profile API does. Commit moves it over the
+// file once it is on the disk; without Commit it is deleted.
+class SideCopy {
+public:
+    explicit SideCopy(const FilePath& path);
+    ~SideCopy();
+    SideCopy(const SideCopy&) = delete;
+    SideCopy& operator=(const SideCopy&) = delete;
+
+    // Makes the copy holding bytes. Locked: the folder takes no new file (its
+    // files may still be written in place); Failed: a full disk, a gone
+    // folder, anything else.
+    enum class Made { Yes, Locked, Failed };
+    Made Make(const std::string& bytes);
+    // The copy's name, for the writer.
+    const std::string& Path() const { return tempText_; }
+    // Flushes the copy and moves it over the file; false (the copy deleted,
+    // the file as it was) when either fails.
+    bool Commit();
+
+private:
+#ifdef _WIN32
+    using NativePath = std::wstring;
+#else
+    using NativePath = std::string;
+#endif
+    NativePath target_;
+    NativePath temp_;
+    std::string tempText_;
+    bool made_ = false;  // a copy stands to be deleted
+};
+
 // The whole text as the file's bytes, through ReplacingFile (an empty text
 // gives a 0-byte file).
 void WriteWholeFile(const FilePath& path, const std::string& bytes);
