@@ -18,7 +18,9 @@
 #include "platform/IniFiles.h"
 #include "platform/LayoutLoader.h"
 #include "platform/ListFile.h"
+#include "platform/PhotoFormats.h"
 #include "platform/RunKey.h"
+#include "platform/Screen.h"
 #include "platform/SearchProgress.h"
 #include "platform/Wallpaper.h"
 #include "platform/file_io.h"
@@ -133,7 +135,7 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DROPFILES:
         RegisterPaths(TakeDroppedPaths(wp));
         return 0;
-    case WM_DPICHANGED:
+    case kWmDpiChanged:
         TrayIconData.ReloadIcon();
         break;  // and on: the window's own handling
     case WM_ENDSESSION:
@@ -360,6 +362,7 @@ void TForm1::TakeListEdits() {
 
 void TForm1::N7Click() {
     Timer1.SetInterval(0);
+    OpenDialog1.SetFirstFilter(AllPhotosFilterEntry());
     if (OpenDialog1.Execute()) {
         TakeListEdits();
         std::string text = Photo.Text();
@@ -386,8 +389,13 @@ void TForm1::AddFolder1Click() {
     else Rearm();
 }
 
-// What counts as a photo in a folder or a drop: what the register dialog offers.
-std::vector<std::string> TForm1::PhotoExtensions() const { return FilterExtensions(OpenDialog1.Filter()); }
+// What counts as a photo in a folder or a drop: what the register dialog
+// offers, every extension this machine decodes.
+std::vector<std::string> TForm1::PhotoExtensions() const {
+    std::vector<std::string> dotted;
+    for (const std::string& ext : lf::PhotoExtensions()) dotted.push_back("." + ext);
+    return dotted;
+}
 
 // Dropped or picked files and folders: the photos among them and under them,
 // appended in path order, each path once. A cancelled search registers
@@ -720,10 +728,9 @@ void TForm1::OnWheel(int delta) {
 // list is a text file anyone may edit, and "open" on a program runs it.
 void TForm1::OpenShownPhoto() {
     std::string path = LineAt(Photo.Text(), CurrentIndex);
-    static const char* const kOpenable[] = {".jpg", ".jpeg", ".bmp"};
-    std::string ext = FileExtLower(path);
-    for (const char* photo : kOpenable)
-        if (ext == photo) ShellOpen(Handle(), path);
+    std::vector<std::string> photos = PhotoExtensions();
+    if (std::find(photos.begin(), photos.end(), FileExtLower(path)) != photos.end())
+        ShellOpen(Handle(), path);
 }
 
 void TForm1::Image1Click() {

@@ -103,7 +103,11 @@ void TImage::Paint() {
                 scaled_ = Dib();  // the old size goes before the new one is made
                 if (!photo_->Covers(decoded_, drawnW, drawnH)) {
                     decoded_ = Dib();
-                    photo_->DecodeToCover(drawnW, drawnH, decoded_);
+                    // Transparent pixels show the background the window paints.
+                    const COLORREF back = GetSysColor(COLOR_BTNFACE);
+                    photo_->DecodeToCover(drawnW, drawnH, decoded_,
+                                          std::uint32_t(GetRValue(back)) << 16 |
+                                              std::uint32_t(GetGValue(back)) << 8 | GetBValue(back));
                 }
                 ReduceDib(decoded_, photo_->Orientation(), drawnW, drawnH, scaled_);
             } catch (...) {

@@ -262,7 +262,7 @@ bool TOpenDialog::Execute() {
     // 65519 characters for the names, and the closing zeros.
     std::vector<char> buffer(65519 + 2, '\0');
     std::memcpy(buffer.data(), fileName_.data(), std::min(fileName_.size(), buffer.size() - 2));
-    std::string filter = filter_;
+    std::string filter = firstFilter_.empty() ? filter_ : firstFilter_ + "|" + filter_;
     for (size_t i = 0; i < filter.size(); i += CharLength(filter, i))
         if (filter[i] == '|') filter[i] = '\0';
     filter.push_back('\0');

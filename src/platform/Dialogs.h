@@ -39,10 +39,13 @@ public:
     const std::vector<std::string>& Files() const { return files_; }
     // "description|*.jpg;*.bmp|...", as the layout gives it.
     const std::string& Filter() const { return filter_; }
+    // An entry ("name|patterns") shown before the layout's Filter, and chosen.
+    void SetFirstFilter(const std::string& entry) { firstFilter_ = entry; }
 
 private:
     std::string title_;
     std::string filter_;
+    std::string firstFilter_;
     bool multiSelect_ = false;
     bool hideReadOnly_ = false;
     bool sizing_ = false;

@@ -4,7 +4,7 @@
 // the system's DPI stands in for them before that.
 #include <vector>
 
-#include "core/screen.h"
+#include "core/screen_geometry.h"
 #include "platform/win32.h"
 
 namespace lf {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/error.h"
-#include "core/screen.h"
+#include "core/screen_geometry.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Screen.h"

@@ -9,10 +9,6 @@
 
 namespace lf {
 
-#ifndef WM_DPICHANGED
-#define WM_DPICHANGED 0x02E0
-#endif
-
 void ShellOpen(HWND owner, const std::string& target);
 
 // GetWindowsDirectoryA into a 257-byte buffer; the text up to its first zero.

@@ -55,11 +55,13 @@
 //   file-dialog [--title T] FILE...
 //   file-dialog [--title T] --cancel
 //   file-dialog [--title T] --list FILE
+//   file-dialog [--title T] --filters
 //                              the same with the names read from FILE (UTF-8, one a line), for
 //                              more than a command line holds
 //                              fills the open dialog's file name box (several names quoted, after
 //                              changing to their folder) and confirms, or cancels; waits until
-//                              the dialog is gone
+//                              the dialog is gone; --filters prints the names of the file type
+//                              box's entries, one a line, and leaves the dialog open
 //   tips                       the tips of the tray icons the shell shows, one a line
 //   wait-tip TEXT              waits until one of them is TEXT
 //   tray-image TIP             waits for the tray icon with that tip and prints, as a PPM picture
@@ -909,6 +911,20 @@ void CmdFileDialog(const Args& a) {
         return (dlg = h) != nullptr;
     return false;
   });
+  if (a.Has(L"--filters")) {
+    HWND types = GetDlgItem(dlg, 0x470);  // cmb1
+    if (!types) throw Failure("the file dialog has no file type box");
+    LRESULT n = SendMessageW(types, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      LRESULT length = SendMessageW(types, CB_GETLBTEXTLEN, i, 0);
+      if (length < 0) throw Failure("cannot read the file type box");
+      std::wstring text(size_t(length) + 1, L'\0');
+      SendMessageW(types, CB_GETLBTEXT, i, (LPARAM)&text[0]);
+      text.resize(wcslen(text.c_str()));
+      Print(text);
+    }
+    return;
+  }
   if (a.Has(L"--cancel")) {
     Click(GetDlgItem(dlg, IDCANCEL));
   } else {

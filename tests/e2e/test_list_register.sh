@@ -1,7 +1,8 @@
 #!/bin/bash
 # Registering photos: the first-run prompt answered Yes opens the register dialog; two files chosen in
 # it become the list, each a full path ending with CR LF, and the slideshow starts on them. A cancelled
-# registration and an unregister answered No change nothing.
+# registration and an unregister answered No change nothing. The dialog's first file type is every
+# photo the machine decodes, the second the JPEG and bitmap one.
 source "$(dirname "$0")/lib.sh"
 lf_setup
 mkdir -p "$LF_APP/pics"
@@ -23,6 +24,8 @@ form=$(lf_do wait-window TForm1 --visible)
 
 lf_do tray rdown
 lf_do choose "画像登録"
+lf_expect_eq "$(lf_do file-dialog --filters)" "すべての画像ファイル
+画像ファイル(jpg,jpeg,bmp)" "the register dialog's file types"
 lf_do file-dialog --cancel
 
 lf_do tray rdown

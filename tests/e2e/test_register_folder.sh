@@ -1,8 +1,9 @@
 #!/bin/bash
 # Registering a folder and a drop: "フォルダを登録" takes every photo of a tree in path order, its
-# subfolders and a Japanese name included, and passes over what the list has already (in another
-# case), a hidden file and a non-photo; a name outside the code page comes by its short name. Two
-# files and a folder dropped on the photo window join the list the same way.
+# subfolders, a Japanese name and a format only the system decodes (PNG) included, and passes over
+# what the list has already (in another case), a hidden file and a non-photo; a name outside the code
+# page comes by its short name. Two files and a folder dropped on the photo window join the list the
+# same way.
 source "$(dirname "$0")/lib.sh"
 lf_setup
 tree=$LF_APP/tree
@@ -11,6 +12,7 @@ convert -size 64x48 xc:red "$tree/a.JPG" || lf_fail "cannot make a photo"
 for f in b.jpg sub/c.jpeg sub/deeper/d.bmp 写真/e.jpg secret.jpg café.jpg; do cp "$tree/a.JPG" "$tree/$f"; done
 for f in drop/x.jpg drop/y.bmp drop/more/z.jpg drop/more/w.txt; do cp "$tree/a.JPG" "$LF_APP/$f"; done
 echo notes >"$tree/notes.txt"
+convert -size 8x8 xc:blue "$tree/sub/f.png" || lf_fail "cannot make the PNG"
 lf_csv 'C:\APP\TREE\B.JPG'
 lf_ini <<'EOF2'
 [option]
@@ -24,7 +26,7 @@ lf_do tray rdown
 lf_do choose "フォルダを登録"
 lf_do file-dialog --title 'さぁフォルダ登録だ！！' 'C:\app\tree'
 lf_expect_eq "$(lf_do box)" "情報
-5 件の画像を登録しました
+6 件の画像を登録しました
 すでにリストにあった画像: 1 件" "summary of the folder"
 lf_do answer ok
 
@@ -46,6 +48,7 @@ C:\app\tree\a.JPG
 '"$short"'
 C:\app\tree\sub\c.jpeg
 C:\app\tree\sub\deeper\d.bmp
+C:\app\tree\sub\f.png
 C:\app\tree\写真\e.jpg
 C:\app\drop\x.jpg
 C:\app\drop\y.bmp

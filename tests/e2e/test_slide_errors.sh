@@ -1,8 +1,8 @@
 #!/bin/bash
 # A step that fails shows the error box (caption "Lumiframe", the message with "." added) and leaves
 # the slideshow stopped until "次を表示"; the program goes on. In window mode a 0-byte photo is a zero
-# divisor in the fit; a file that is neither JPEG nor bitmap is a decoder error in both modes, and so
-# is a 0-byte photo in wallpaper mode, which then keeps the last wallpaper.
+# divisor in the fit; a file that no decoder reads is named in its box in both modes, and a 0-byte
+# photo in wallpaper mode is a decoder error, which then keeps the last wallpaper.
 source "$(dirname "$0")/lib.sh"
 shopt -s extglob
 lf_setup
@@ -44,7 +44,7 @@ lf_screenshot error-box >/dev/null
 error_box "ゼロによる除算."
 stays_stopped 'Lumiframe【C:\app\a.jpg】'
 menu "次を表示"
-error_box "JPEG エラー #[1-9]*([0-9])."
+error_box 'ファイル C:\\app\\t.jpg は画像として読めません \(0x'+([0-9A-F])'\)'
 stays_stopped 'Lumiframe【C:\app\a.jpg】'
 lf_screenshot after-errors >/dev/null
 
@@ -56,7 +56,7 @@ lf_expect_eq "$(lf_do tips)" 'Lumiframe【C:\app\a.jpg】' "tip after the ticks"
 menu "モード選択/壁紙チェンジャー"
 lf_do wait-window "$form" --hidden >/dev/null
 menu "次を表示"
-error_box "JPEG エラー #[1-9]*([0-9])."
+error_box 'ファイル C:\\app\\t.jpg は画像として読めません \(0x'+([0-9A-F])'\)'
 menu "次を表示"
 error_box "JPEG エラー #[1-9]*([0-9])."
 lf_expect_eq "$(lf_do tips)" 'Lumiframe【C:\app\a.jpg】' "tip after the ticks in wallpaper mode"

@@ -1,8 +1,10 @@
 #include "platform/image/picture.h"
 
 #include "core/error.h"
+#include "core/text.h"
 
 #include "platform/image/exif.h"
+#include "platform/image/frame_decoder.h"
 #include "platform/image/jpeg_codec.h"
 #include "platform/image/orient.h"
 #include "platform/image/reduce.h"
@@ -380,6 +382,35 @@ private:
     std::vector<unsigned char> buffer_;
 };
 
+[[noreturn]] void RaiseUnreadable(const std::string& name, std::uint32_t code) {
+    Raise(WithPath("ファイル %s は画像として読めません", name) + Text(Format(" (0x%08X)", code)));
+}
+
+// Opens the system decoder's frame of a photo, or raises.
+std::unique_ptr<FrameDecoder> OpenFrameOrRaise(const PhotoBytes& bytes, const std::string& name) {
+    std::uint32_t code = 0;
+    std::unique_ptr<FrameDecoder> frame = CurrentFrameOpener()(bytes, &code);
+    if (!frame) RaiseUnreadable(name, code ? code : 1);
+    return frame;
+}
+
+// A system decoder's photo, its file read whole for this decode only.
+void DecodeSystemPhoto(const std::string& path, const PhotoBytes& bytes, const std::string& name,
+                       std::uint32_t background, FrameRows rows, Dib& out) {
+    PhotoBytes data =
+        path.empty() ? bytes : std::make_shared<const std::vector<unsigned char>>(ReadWholeFile(path));
+    if (std::uint32_t code = DecodeFrame(*OpenFrameOrRaise(data, name), background, out, rows))
+        RaiseUnreadable(name, code);
+}
+
+// Whether the system's decoder takes a file that starts so: neither bitmap
+// nor JPEG, and there is one.
+bool ForSystemDecoder(const std::vector<unsigned char>& head) {
+    if (head.size() >= 2 && head[0] == 'B' && head[1] == 'M') return false;
+    if (head.size() >= 2 && head[0] == 0xFF && head[1] == 0xD8) return false;
+    return !head.empty() && CurrentFrameOpener() != nullptr;
+}
+
 // What the format and the headers need of a file: its first bytes.
 constexpr std::size_t kHeadBytes = 128 * 1024;
 
@@ -399,14 +430,28 @@ void Photo::LoadFromFile(const std::string& path) {
     // A file that fits its first bytes is kept as it is; a larger one is
     // read again at each decode.
     if (got == size) {
-        LoadFromBytes(std::move(head));
+        LoadFromBytes(std::move(head), path);
         return;
     }
     Format format = Format::Bitmap;
     int width = 0, height = 0;
     bool grey = false;
     int orientation = kOrientationUpright;
-    if ((*head)[0] == 'B' && (*head)[1] == 'M') {
+    if (ForSystemDecoder(*head)) {
+        // The system's decoder reads the whole file, here for the header only.
+        head.reset();
+        const FrameInfo info =
+            OpenFrameOrRaise(std::make_shared<const std::vector<unsigned char>>(ReadWholeFile(path)),
+                             path)
+                ->Info();
+        CheckFrameSize(info);
+        format = Format::System;
+        width = info.width;
+        height = info.height;
+        grey = info.grey;
+        if (info.orientation >= 1 && info.orientation <= 8) orientation = info.orientation;
+        if (OrientationSwapsSides(orientation)) std::swap(width, height);
+    } else if ((*head)[0] == 'B' && (*head)[1] == 'M') {
         const BitmapInfo bmp = ReadBitmapHeader(*head);
         width = bmp.width;
         height = bmp.height;
@@ -434,9 +479,11 @@ void Photo::LoadFromFile(const std::string& path) {
     height_ = height;
     grayscale_ = grey;
     orientation_ = orientation;
+    name_ = path;
 }
 
-void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> bytes) {
+void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> bytes,
+                          const std::string& name) {
     Format format = Format::None;
     int width = 0, height = 0;
     bool grey = false;
@@ -448,6 +495,17 @@ void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> byte
             width = bmp.width;
             height = bmp.height;
             grey = bmp.grey;
+        } else if (ForSystemDecoder(*bytes)) {
+            // Opened for the header only: the decode opens it again, so that
+            // nothing of the decoder's stays while the photo is shown.
+            const FrameInfo info = OpenFrameOrRaise(bytes, name)->Info();
+            CheckFrameSize(info);
+            format = Format::System;
+            width = info.width;
+            height = info.height;
+            grey = info.grey;
+            if (info.orientation >= 1 && info.orientation <= 8) orientation = info.orientation;
+            if (OrientationSwapsSides(orientation)) std::swap(width, height);
         } else {
             JpegHeader header;
             int code = ReadJpegHeader(bytes->data(), bytes->size(), &header);
@@ -468,10 +526,15 @@ void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> byte
     height_ = height;
     grayscale_ = grey;
     orientation_ = orientation;
+    name_ = name;
 }
 
-void Photo::Decode(Dib& out) const {
+void Photo::Decode(Dib& out, std::uint32_t background) const {
     try {
+        if (format_ == Format::System) {
+            DecodeSystemPhoto(path_, bytes_, name_, background, FrameRows::Shown, out);
+            return;
+        }
         PhotoSource source(path_, bytes_);
         if (format_ == Format::Bitmap) {
             if (path_.empty()) {
@@ -500,7 +563,7 @@ void Photo::Decode(Dib& out) const {
 }
 
 void Photo::SaveAsBitmap(const FilePath& path) const {
-    if (format_ == Format::Bitmap) {
+    if (format_ == Format::Bitmap || format_ == Format::System) {
         Dib dib;
         Decode(dib);
         WriteBitmapFile(dib, path);
@@ -551,10 +614,15 @@ void Photo::SaveTurned(const FilePath& path) const {
     file.Commit(ReplacingFile::Flush::No);
 }
 
-void Photo::DecodeToCover(int width, int height, Dib& out) const {
+void Photo::DecodeToCover(int width, int height, Dib& out, std::uint32_t background) const {
     try {
         if (format_ == Format::Bitmap) {
             Decode(out);
+            return;
+        }
+        // At full size: the system's decoders have no cheaper scale to offer.
+        if (format_ == Format::System) {
+            DecodeSystemPhoto(path_, bytes_, name_, background, FrameRows::Stored, out);
             return;
         }
         const bool swap = OrientationSwapsSides(orientation_);
@@ -584,9 +652,9 @@ bool Photo::Covers(const Dib& decoded, int width, int height) const {
     return (w >= width && h >= height) || (w >= width_ && h >= height_);
 }
 
-void Photo::DecodeAtSize(int width, int height, Dib& out) const {
+void Photo::DecodeAtSize(int width, int height, Dib& out, std::uint32_t background) const {
     Dib decoded;
-    DecodeToCover(width, height, decoded);
+    DecodeToCover(width, height, decoded, background);
     ReduceDib(decoded, orientation_, width, height, out);
 }
 
@@ -596,7 +664,7 @@ void Photo::SaveAsBitmap(const FilePath& path, int width, int height) const {
         return;
     }
     Dib out;
-    if (format_ == Format::Bitmap) {
+    if (format_ == Format::Bitmap || format_ == Format::System) {
         DecodeAtSize(width, height, out);
     } else {
         const bool swap = OrientationSwapsSides(orientation_);

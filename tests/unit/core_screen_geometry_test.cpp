@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/screen.h"
+#include "core/screen_geometry.h"
 
 namespace {
 

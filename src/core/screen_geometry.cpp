@@ -1,4 +1,4 @@
-#include "core/screen.h"
+#include "core/screen_geometry.h"
 
 #include <algorithm>
 #include <climits>

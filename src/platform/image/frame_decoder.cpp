@@ -1,0 +1,99 @@
+#include "platform/image/frame_decoder.h"
+
+#include "platform/image/exif.h"
+#include "platform/image/jpeg_codec.h"
+#include "platform/image/orient.h"
+
+#include <algorithm>
+
+namespace lf {
+
+namespace {
+
+FrameOpener g_opener = nullptr;
+
+// Rows asked of the decoder at a time: the whole frame is never held twice.
+constexpr int kBandRows = 64;
+
+int SoundOrientation(int orientation) {
+    return orientation >= 1 && orientation <= 8 ? orientation : kOrientationUpright;
+}
+
+// A premultiplied channel over the background's: c + bg * (255 - a) / 255.
+inline unsigned char Over(unsigned c, unsigned alpha, unsigned bg) {
+    unsigned t = bg * (255 - alpha) + 128;
+    unsigned v = c + ((t + (t >> 8)) >> 8);
+    return static_cast<unsigned char>(v > 255 ? 255 : v);
+}
+
+void ToBgr(const unsigned char* in, unsigned char* out, int width, std::uint32_t background) {
+    const unsigned bb = background & 0xFF, bg = (background >> 8) & 0xFF, br = (background >> 16) & 0xFF;
+    for (int x = 0; x < width; ++x, in += 4, out += 3) {
+        const unsigned a = in[3];
+        if (a == 255) {
+            out[0] = in[0], out[1] = in[1], out[2] = in[2];
+        } else {
+            out[0] = Over(in[0], a, bb);
+            out[1] = Over(in[1], a, bg);
+            out[2] = Over(in[2], a, br);
+        }
+    }
+}
+
+// A grey frame is opaque and its channels are equal.
+void ToGrey(const unsigned char* in, unsigned char* out, int width) {
+    for (int x = 0; x < width; ++x, in += 4) out[x] = in[1];
+}
+
+}  // namespace
+
+void SetFrameOpener(FrameOpener opener) { g_opener = opener; }
+FrameOpener CurrentFrameOpener() { return g_opener; }
+
+void CheckFrameSize(const FrameInfo& info) {
+    // Turned or not, the rows hold the same pixels; only their padding differs.
+    const int bits = info.grey ? 8 : 24;
+    const std::uint64_t w = std::uint64_t(std::max(info.width, 0));
+    const std::uint64_t h = std::uint64_t(std::max(info.height, 0));
+    if (!PixelsWithinLimit(w, h, bits) || !PixelsWithinLimit(h, w, bits) ||
+        !PixelsWithinLimit(w, kBandRows, 32))
+        RaiseDecoderError(kJpegImageTooBig);
+}
+
+std::uint32_t DecodeFrame(FrameDecoder& decoder, std::uint32_t background, Dib& out,
+                          FrameRows turn) {
+    const FrameInfo info = decoder.Info();
+    CheckFrameSize(info);
+    const int orientation =
+        turn == FrameRows::Shown ? SoundOrientation(info.orientation) : kOrientationUpright;
+    const bool swap = OrientationSwapsSides(orientation);
+    const int bytes = info.grey ? 1 : 3;
+    ResetPixels(out, swap ? info.height : info.width, swap ? info.width : info.height, bytes * 8);
+    if (out.empty()) return 0;
+    if (info.grey)
+        for (std::uint32_t level = 0; level < 256; ++level) out.palette.push_back(level * 0x010101u);
+
+    const int rows = std::min(kBandRows, info.height);
+    const std::size_t inStride = std::size_t(info.width) * 4;
+    const std::size_t packedStride = std::size_t(info.width) * std::size_t(bytes);
+    std::vector<unsigned char> in(inStride * std::size_t(rows));
+    std::vector<unsigned char> packed(packedStride * std::size_t(rows));
+    for (int y0 = 0; y0 < info.height; y0 += rows) {
+        const int count = std::min(rows, info.height - y0);
+        if (std::uint32_t code = decoder.CopyRows(y0, count, in.data(), inStride)) {
+            out = Dib();
+            return code;
+        }
+        for (int i = 0; i < count; ++i) {
+            const unsigned char* s = in.data() + std::size_t(i) * inStride;
+            unsigned char* d = packed.data() + std::size_t(i) * packedStride;
+            if (info.grey) ToGrey(s, d, info.width);
+            else ToBgr(s, d, info.width, background);
+        }
+        OrientRows(packed.data(), std::ptrdiff_t(packedStride), y0, count, info.width, info.height,
+                   bytes, orientation, out);
+    }
+    return 0;
+}
+
+}  // namespace lf

@@ -1,0 +1,325 @@
+// The program's side of the system decoders (WIC on Windows), with a fake
+// decoder in its place: what reaches Photo, the size check, the rows it
+// makes, the background, the turn and the errors.
+#include "platform/image/frame_decoder.h"
+#include "platform/image/picture.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "image_test_support.h"
+
+namespace {
+
+using namespace lf_test;
+
+// A frame of premultiplied B,G,R,A pixels, top row first.
+struct FakePicture {
+    lf::FrameInfo info;
+    std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
+    int failAtRow = -1;                 // CopyRows asked for this row fails
+    std::uint32_t failCode = 0x88982F61;
+};
+
+// What the fake opener hands out, and what it was asked.
+struct FakeState {
+    std::unique_ptr<FakePicture> next;  // null: no decoder takes the data
+    std::uint32_t refusal = 0x88982F50;
+    int opens = 0;
+    int rowsAsked = 0;
+    std::size_t lastSize = 0;  // bytes of the last data opened
+};
+FakeState g_fake;
+
+class FakeFrame : public lf::FrameDecoder {
+public:
+    explicit FakeFrame(const FakePicture& p) : p_(p) {}
+    lf::FrameInfo Info() const override { return p_.info; }
+    std::uint32_t CopyRows(int y0, int count, unsigned char* out, std::size_t stride) override {
+        g_fake.rowsAsked += count;
+        if (p_.failAtRow >= y0 && p_.failAtRow < y0 + count) return p_.failCode;
+        for (int y = y0; y < y0 + count; ++y) {
+            unsigned char* d = out + std::size_t(y - y0) * stride;
+            for (int x = 0; x < p_.info.width; ++x, d += 4) {
+                std::uint32_t v = p_.pixels[std::size_t(y) * p_.info.width + x];
+                d[0] = v & 0xFF, d[1] = (v >> 8) & 0xFF, d[2] = (v >> 16) & 0xFF, d[3] = v >> 24;
+            }
+        }
+        return 0;
+    }
+
+private:
+    FakePicture p_;
+};
+
+std::unique_ptr<lf::FrameDecoder> OpenFake(const lf::PhotoBytes& bytes, std::uint32_t* code) {
+    ++g_fake.opens;
+    g_fake.lastSize = bytes ? bytes->size() : 0;
+    if (!g_fake.next) {
+        *code = g_fake.refusal;
+        return nullptr;
+    }
+    return std::make_unique<FakeFrame>(*g_fake.next);
+}
+
+class ImageFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_fake = FakeState();
+        lf::SetFrameOpener(OpenFake);
+    }
+    void TearDown() override { lf::SetFrameOpener(nullptr); }
+
+    static void Offer(int width, int height, std::vector<std::uint32_t> pixels, int orientation = 1,
+                      bool grey = false) {
+        auto p = std::make_unique<FakePicture>();
+        p->info = {width, height, grey, orientation};
+        p->pixels = std::move(pixels);
+        g_fake.next = std::move(p);
+    }
+    // A photo loaded from bytes no built-in decoder claims.
+    static lf::Photo Load(const std::string& name = "C:\\photos\\a.png") {
+        lf::Photo photo;
+        photo.LoadFromBytes(std::make_shared<const Bytes>(Bytes{0x89, 'P', 'N', 'G'}), name);
+        return photo;
+    }
+    // B,G,R of a 24-bit pixel as 0xRRGGBB.
+    static std::uint32_t At(const lf::Dib& d, int x, int y) {
+        const unsigned char* p = d.Row(y) + 3 * x;
+        return std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+    }
+};
+
+TEST_F(ImageFrame, ContentNotNameChoosesTheDecoder) {
+    TempDir dir;
+    Sh("convert -size 8x6 xc:red " + dir / "photo.jpg");
+    Sh("convert -size 8x6 xc:red BMP3:" + dir / "photo.bmp");
+    Offer(5, 4, std::vector<std::uint32_t>(20, 0xFF000000));
+    const struct {
+        const char* name;
+        Bytes bytes;
+        lf::Photo::Format format;
+        int width;
+    } cases[] = {
+        {"a JPEG", ReadBytes(dir / "photo.jpg"), lf::Photo::Format::Jpeg, 8},
+        {"a bitmap", ReadBytes(dir / "photo.bmp"), lf::Photo::Format::Bitmap, 8},
+        {"anything else", Bytes{'G', 'I', 'F', '8', '9', 'a'}, lf::Photo::Format::System, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir / "named.jpg", c.bytes);
+        lf::Photo photo;
+        photo.LoadFromFile(dir / "named.jpg");
+        EXPECT_EQ(photo.GetFormat(), c.format);
+        EXPECT_EQ(photo.Width(), c.width);
+    }
+    EXPECT_EQ(g_fake.opens, 1);
+    // An empty file is still 0 x 0 and asks no decoder.
+    WriteBytes(dir / "empty.png", Bytes{});
+    lf::Photo empty;
+    empty.LoadFromFile(dir / "empty.png");
+    EXPECT_EQ(empty.Width(), 0);
+    EXPECT_EQ(g_fake.opens, 1);
+}
+
+TEST_F(ImageFrame, ALargeFileIsReadWholeForTheDecoderAtEachUse) {
+    TempDir dir;
+    Bytes big(lf::kBitmapHeadBytes + 1000, 0x5A);  // past what a load reads of a file
+    big[0] = 'G', big[1] = 'I', big[2] = 'F';
+    WriteBytes(dir / "big.gif", big);
+    Offer(2, 1, {0xFF0000FF, 0xFF00FF00});
+    lf::Photo photo;
+    photo.LoadFromFile(dir / "big.gif");
+    EXPECT_EQ(photo.GetFormat(), lf::Photo::Format::System);
+    EXPECT_EQ(g_fake.lastSize, big.size());
+    lf::Dib dib;
+    photo.Decode(dib);
+    EXPECT_EQ(g_fake.opens, 2);
+    EXPECT_EQ(g_fake.lastSize, big.size());
+    EXPECT_EQ(At(dib, 1, 0), 0x00FF00u);
+    // Gone by the next decode: told as a file that does not open.
+    std::filesystem::remove(dir / "big.gif");
+    EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }),
+              lf::Format("ファイル %s は開けません", (dir / "big.gif").c_str()));
+    EXPECT_TRUE(dib.empty());
+}
+
+TEST_F(ImageFrame, TransparentPixelsLieOverTheBackground) {
+    // Premultiplied: half-transparent pure blue is 0x80000080.
+    Offer(4, 1, {0xFF102030, 0x00000000, 0x80000080, 0x40404040});
+    const lf::Photo photo = Load();
+    const struct {
+        std::uint32_t background;
+        std::uint32_t expected[4];
+    } cases[] = {
+        {0x000000, {0x102030, 0x000000, 0x000080, 0x404040}},
+        {0xFFFFFF, {0x102030, 0xFFFFFF, 0x7F7FFF, 0xFFFFFF}},
+        {0x0AC81E, {0x102030, 0x0AC81E, 0x05648F, 0x47D656}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.background);
+        lf::Dib dib;
+        photo.Decode(dib, c.background);
+        ASSERT_EQ(dib.bitsPerPixel, 24);
+        ASSERT_EQ(dib.width, 4);
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(At(dib, x, 0), c.expected[x]) << "pixel " << x;
+    }
+}
+
+TEST_F(ImageFrame, GreyFramesDecodeTo8BitsWithAllLevels) {
+    Offer(3, 2, {0xFF000000, 0xFF7F7F7F, 0xFFFFFFFF, 0xFF010101, 0xFFFEFEFE, 0xFF404040}, 1, true);
+    const lf::Photo photo = Load();
+    EXPECT_TRUE(photo.Grayscale());
+    lf::Dib dib;
+    photo.Decode(dib, 0xFFFFFF);
+    ASSERT_EQ(dib.bitsPerPixel, 8);
+    ASSERT_EQ(dib.palette.size(), 256u);
+    EXPECT_EQ(dib.palette[0x7F], 0x7F7F7Fu);
+    const unsigned char expected[2][3] = {{0x00, 0x7F, 0xFF}, {0x01, 0xFE, 0x40}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(dib.Row(y)[x], expected[y][x]) << x << "," << y;
+}
+
+// Where the shown pixel (x, y) of a w x h stored picture comes from, as the
+// Exif orientation values define it.
+void Source(int orientation, int w, int h, int x, int y, int* sx, int* sy) {
+    switch (orientation) {
+        case 2: *sx = w - 1 - x, *sy = y; break;
+        case 3: *sx = w - 1 - x, *sy = h - 1 - y; break;
+        case 4: *sx = x, *sy = h - 1 - y; break;
+        case 5: *sx = y, *sy = x; break;
+        case 6: *sx = y, *sy = h - 1 - x; break;
+        case 7: *sx = w - 1 - y, *sy = h - 1 - x; break;
+        case 8: *sx = w - 1 - y, *sy = x; break;
+        default: *sx = x, *sy = y; break;
+    }
+}
+
+TEST_F(ImageFrame, TheMetadataOrientationTurnsThePixels) {
+    // Taller than one band of rows, and every pixel its own colour.
+    const int w = 3, h = 150;
+    std::vector<std::uint32_t> pixels;
+    for (int i = 0; i < w * h; ++i) pixels.push_back(0xFF000000u | std::uint32_t(i * 97));
+    for (int orientation : {1, 2, 3, 4, 5, 6, 7, 8, 0, 9}) {
+        SCOPED_TRACE(orientation);
+        Offer(w, h, pixels, orientation);
+        const lf::Photo photo = Load();
+        const bool swap = orientation >= 5 && orientation <= 8;
+        EXPECT_EQ(photo.Orientation(), orientation >= 1 && orientation <= 8 ? orientation : 1);
+        EXPECT_EQ(photo.Width(), swap ? h : w);
+        lf::Dib dib;
+        photo.Decode(dib);
+        ASSERT_EQ(dib.width, photo.Width());
+        ASSERT_EQ(dib.height, photo.Height());
+        for (int y = 0; y < dib.height; ++y)
+            for (int x = 0; x < dib.width; ++x) {
+                int sx, sy;
+                Source(orientation, w, h, x, y, &sx, &sy);
+                ASSERT_EQ(At(dib, x, y), pixels[std::size_t(sy) * w + sx] & 0xFFFFFF) << x << "," << y;
+            }
+    }
+    // As stored, for a reduction that turns them itself.
+    Offer(w, h, pixels, 6);
+    FakeFrame frame(*g_fake.next);
+    lf::Dib stored;
+    ASSERT_EQ(lf::DecodeFrame(frame, 0, stored, lf::FrameRows::Stored), 0u);
+    ASSERT_EQ(stored.width, w);
+    ASSERT_EQ(stored.height, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(At(stored, x, y), pixels[std::size_t(y) * w + x] & 0xFFFFFF) << x << "," << y;
+}
+
+TEST_F(ImageFrame, TheWindowGetsStoredRowsOverItsBackgroundAndTheReductionTurnsThem) {
+    // 4 x 2 stored, turned a quarter clockwise: shown 2 x 4.
+    Offer(4, 2, {0xFF010203, 0x00000000, 0xFF070809, 0xFF0A0B0C,
+                 0xFF0D0E0F, 0xFF101112, 0xFF131415, 0xFF161718}, 6);
+    const lf::Photo photo = Load();
+    lf::Dib cover;
+    photo.DecodeToCover(2, 4, cover, 0xFFFFFF);
+    ASSERT_EQ(cover.width, 4);
+    ASSERT_EQ(cover.height, 2);
+    EXPECT_EQ(At(cover, 0, 0), 0x010203u);
+    EXPECT_EQ(At(cover, 1, 0), 0xFFFFFFu);
+    EXPECT_TRUE(photo.Covers(cover, 1, 2));
+    lf::Dib shown, reduced;
+    photo.Decode(shown, 0xFFFFFF);
+    photo.DecodeAtSize(2, 4, reduced, 0xFFFFFF);
+    ASSERT_EQ(reduced.width, 2);
+    ASSERT_EQ(reduced.height, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(At(reduced, x, y), At(shown, x, y)) << x << "," << y;
+}
+
+TEST_F(ImageFrame, TheBudgetIsCheckedFromTheFrameSizeBeforeAnyPixel) {
+    const struct {
+        const char* name;
+        int width, height;
+        bool grey;
+    } cases[] = {
+        {"colour", 20000, 20000, false},
+        {"grey", 40000, 40000, true},
+        {"one column: its rows are padded", 1, 300'000'000, false},
+        {"one row wider than the budget's band", 2'000'000'000, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Offer(c.width, c.height, {}, 1, c.grey);
+        EXPECT_EQ(ErrorOf([&] { Load(); }), "JPEG エラー #41");
+    }
+    EXPECT_EQ(g_fake.rowsAsked, 0);
+    // Within the budget turned and upright: loads.
+    Offer(8000, 6000, {}, 6, true);
+    EXPECT_EQ(ErrorOf([&] { Load(); }), "(no error)");
+}
+
+TEST_F(ImageFrame, AFileNoDecoderTakesIsNamedWithTheDecodersCode) {
+    lf::Photo photo;
+    Offer(2, 1, {0xFF000000, 0xFF000000});
+    photo = Load("C:\\photos\\good.png");
+    g_fake.next.reset();
+    EXPECT_EQ(ErrorOf([&] { photo.LoadFromBytes(std::make_shared<const Bytes>(Bytes{'f', 't'}),
+                                                "C:\\photos\\x.heic"); }),
+              "ファイル C:\\photos\\x.heic は画像として読めません (0x88982F50)");
+    EXPECT_EQ(photo.Width(), 2);  // the failed load kept the photo
+}
+
+TEST_F(ImageFrame, AFrameThatFailsPartWayLeavesNothingDrawn) {
+    TempDir dir;
+    std::vector<std::uint32_t> pixels(4 * 100, 0xFF336699);
+    Offer(4, 100, pixels);
+    g_fake.next->failAtRow = 70;
+    const lf::Photo photo = Load("C:\\photos\\cut.png");
+    lf::Dib dib;
+    EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }),
+              "ファイル C:\\photos\\cut.png は画像として読めません (0x88982F61)");
+    EXPECT_TRUE(dib.empty());
+    EXPECT_TRUE(dib.bits.empty());
+    const Bytes old(3, 'o');
+    WriteBytes(dir / "wall.bmp", old);
+    EXPECT_NE(ErrorOf([&] { photo.SaveAsBitmap(dir / "wall.bmp"); }), "(no error)");
+    EXPECT_EQ(ReadBytes(dir / "wall.bmp"), old);
+}
+
+TEST_F(ImageFrame, TheWallpaperFileHoldsThePixelsOverBlack) {
+    TempDir dir;
+    Offer(2, 2, {0xFFFF0000, 0x80800000, 0x00000000, 0xFF00FF00}, 8);
+    const lf::Photo photo = Load();
+    photo.SaveAsBitmap(dir / "wall.bmp");
+    lf::Photo saved;
+    lf::SetFrameOpener(nullptr);
+    saved.LoadFromFile(dir / "wall.bmp");
+    lf::Dib dib;
+    saved.Decode(dib);
+    ASSERT_EQ(dib.width, 2);
+    ASSERT_EQ(dib.bitsPerPixel, 24);
+    // Turned a quarter counter-clockwise: the stored right column is on top.
+    EXPECT_EQ(At(dib, 0, 0), 0x800000u);
+    EXPECT_EQ(At(dib, 1, 0), 0x00FF00u);
+    EXPECT_EQ(At(dib, 0, 1), 0xFF0000u);
+    EXPECT_EQ(At(dib, 1, 1), 0x000000u);
+}
+
+}  // namespace
