@@ -122,7 +122,7 @@ void WriteOnce(const std::string& path, const std::vector<unsigned char>& pixels
 void Wallpaper(benchmark::State& state, std::string path) {
     const std::string out = OutDir() + "/LFWallpaper.bmp";
     for (auto _ : state) {
-        lf::Photo photo;
+        lf::LoadedImage photo;
         photo.LoadFromFile(path);
         photo.SaveAsBitmap(out);
     }
@@ -139,14 +139,14 @@ void WallFloor(benchmark::State& state, std::string path, bool sync) {
 }
 
 // The drawn size of a photo in a w x h client, as the window fits it.
-lf::DrawRect Drawn(const lf::Photo& photo, int w, int h) {
+lf::DrawRect Drawn(const lf::LoadedImage& photo, int w, int h) {
     return lf::ProportionalDrawSize(photo.Width(), photo.Height(), w, h, true);
 }
 
 // One window step as the program takes it now: decoded at the DCT scale that
 // covers the drawn size, reduced by area average, turned on the way.
 void WindowStep(const std::string& path, int w, int h) {
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(path);
     const lf::DrawRect d = Drawn(photo, w, h);
     lf::Dib decoded, shown;
@@ -158,7 +158,7 @@ void WindowStep(const std::string& path, int w, int h) {
 // The step as it was: the full size decoded and turned (into a buffer the
 // window kept from one photo to the next), then every n-th pixel kept.
 void WindowStepBefore(const std::string& path, int w, int h, lf::Dib& full) {
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(path);
     const lf::DrawRect d = Drawn(photo, w, h);
     lf::Dib shown;
@@ -172,7 +172,7 @@ const std::vector<lf::PixelSize> kHdMonitor{{1920, 1080}};
 // One wallpaper step now, for a placement on one 1920 x 1080 monitor.
 void WallpaperStep(const std::string& path, lf::WallpaperPlacement placement,
                    const std::string& out) {
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(path);
     const lf::PixelSize size = lf::WallpaperSize(placement, {photo.Width(), photo.Height()},
                                                  kHdMonitor, {1920, 1080});
@@ -181,14 +181,14 @@ void WallpaperStep(const std::string& path, lf::WallpaperPlacement placement,
 
 // The photo written at w x h as shown.
 void WallpaperAt(const std::string& path, int w, int h, const std::string& out) {
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(path);
     photo.SaveAsBitmap(out, w, h);
 }
 
 // The step as it was: the full size, a turned photo decoded whole and turned first.
 void WallpaperStepBefore(const std::string& path, const std::string& out) {
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(path);
     if (photo.Orientation() == lf::kOrientationUpright) {
         photo.SaveAsBitmap(out);
@@ -453,7 +453,7 @@ int RunRatios() {
 // makes the README's before/after pictures with it.
 int WriteShown(int argc, char** argv) {
     if (argc < 6) return 2;
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(argv[2]);
     const lf::DrawRect d = Drawn(photo, std::atoi(argv[3]), std::atoi(argv[4]));
     lf::Dib shown;

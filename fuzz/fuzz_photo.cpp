@@ -1,9 +1,9 @@
-// Photo loader: header parse, full decode, nearest scaling, the decode at the
+// The picture loader: header parse, full decode, nearest scaling, the decode at the
 // size shown and the streamed bitmap file, on any bytes. lf::Error is the expected refusal.
 #include "core/error.h"
 #include "platform/file_io.h"
 #include "platform/image/bitmap.h"
-#include "platform/image/jpeg_codec.h"
+#include "platform/image/limits.h"
 #include "platform/image/picture.h"
 #include "platform/image/scale.h"
 
@@ -41,7 +41,7 @@ const std::string& WorkFolder() {
     return folder;
 }
 
-void CheckDib(const lf::Dib& dib, const lf::Photo& photo) {
+void CheckDib(const lf::Dib& dib, const lf::LoadedImage& photo) {
     Check(dib.width == photo.Width() && dib.height == photo.Height(), "size matches the header");
     Check(dib.bitsPerPixel == 24 || dib.bitsPerPixel == 8, "24 or 8 bits");
     Check(std::uint64_t(dib.stride) == lf::BitmapStride(std::uint64_t(dib.width), dib.bitsPerPixel),
@@ -60,11 +60,11 @@ void CheckDib(const lf::Dib& dib, const lf::Photo& photo) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto bytes = std::make_shared<const std::vector<unsigned char>>(data, data + size);
-    lf::Photo photo;
+    lf::LoadedImage photo;
     try {
         photo.LoadFromBytes(bytes);
     } catch (const lf::Error&) {
-        Check(photo.GetFormat() == lf::Photo::Format::None, "a failed load leaves the photo");
+        Check(photo.GetFormat() == lf::LoadedImage::Format::None, "a failed load leaves the photo");
         return 0;
     }
     Check(photo.Width() >= 0 && photo.Height() >= 0, "non-negative size");
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The streamed file must hold exactly what the in-memory decode gave
     // (bitmaps are written from that decode anyway).
-    if (photo.GetFormat() != lf::Photo::Format::Jpeg) return 0;
+    if (photo.GetFormat() != lf::LoadedImage::Format::Jpeg) return 0;
     const std::string streamed = WorkFolder() + "/streamed.bmp";
     const std::string written = WorkFolder() + "/written.bmp";
     photo.SaveAsBitmap(streamed);

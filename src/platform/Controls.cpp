@@ -8,6 +8,7 @@
 
 #include "core/error.h"
 #include "core/slideshow.h"
+#include "platform/image/bitmap.h"
 #include "platform/image/reduce.h"
 
 namespace lf {
@@ -15,27 +16,6 @@ namespace lf {
 namespace {
 
 int IntOf(const LayoutValue& v) { return static_cast<int>(v.integer); }
-
-struct DibInfo {
-    BITMAPINFOHEADER header;
-    RGBQUAD colors[256];
-};
-
-void DescribeDib(const Dib& dib, DibInfo& info) {
-    info.header = {};
-    info.header.biSize = sizeof(BITMAPINFOHEADER);
-    info.header.biWidth = dib.width;
-    info.header.biHeight = dib.height;
-    info.header.biPlanes = 1;
-    info.header.biBitCount = static_cast<WORD>(dib.bitsPerPixel);
-    info.header.biCompression = BI_RGB;
-    size_t n = std::min<size_t>(dib.palette.size(), 256);
-    info.header.biClrUsed = static_cast<DWORD>(n);
-    for (size_t i = 0; i < n; ++i) {
-        std::uint32_t c = dib.palette[i];
-        info.colors[i] = {static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16), 0};
-    }
-}
 
 }  // namespace
 
@@ -75,7 +55,7 @@ void TImage::SetStretch(bool on) {
     if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void TImage::SetPicture(std::shared_ptr<const Photo> photo) {
+void TImage::SetPicture(std::shared_ptr<const LoadedImage> photo) {
     photo_ = std::move(photo);
     // Nothing of the last photo stays past the next decode.
     scaled_ = Dib();
@@ -121,10 +101,10 @@ void TImage::Paint() {
         if (!scaled_.empty()) source = &scaled_;
     }
     if (source) {
-        DibInfo info;
-        DescribeDib(*source, info);
+        const std::vector<unsigned char> info = DescribeDib(*source);
         SetDIBitsToDevice(paint.dc(), 0, 0, source->width, source->height, 0, 0, 0, source->height,
-                          source->bits.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+                          source->bits.data(), reinterpret_cast<const BITMAPINFO*>(info.data()),
+                          DIB_RGB_COLORS);
     } else {
         drawnW = drawnH = 0;
     }

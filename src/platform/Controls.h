@@ -23,7 +23,7 @@ public:
 
     void SetStretch(bool on);
     // Takes the photo (its bytes are shared, not copied) and repaints.
-    void SetPicture(std::shared_ptr<const Photo> photo);
+    void SetPicture(std::shared_ptr<const LoadedImage> photo);
     // Lets go of the photo and every pixel held for it, so that another
     // photo's decode never has two pictures at once.
     void ReleasePicture();
@@ -42,7 +42,7 @@ private:
     bool dragging_ = false;
     POINT pressAt_{};   // screen point of the press
     RECT dragFrom_{};   // the window's place when the drag began
-    std::shared_ptr<const Photo> photo_;
+    std::shared_ptr<const LoadedImage> photo_;
     Dib decoded_;       // photo_ decoded to cover the drawn size, as stored
     bool failed_ = false;  // a decoder error is reported once, not at every paint
     Dib scaled_;        // decoded_ reduced to the drawn size, turned

@@ -8,24 +8,24 @@
 
 namespace lf {
 
-// The names the forms are written against; the work is Photo's.
+// The names the forms are written against; the work is LoadedImage's.
 class TJPEGImage {
 public:
     void LoadFromFile(const std::string& path) {
-        auto photo = std::make_shared<Photo>();
+        auto photo = std::make_shared<LoadedImage>();
         photo->LoadFromFile(path);
         photo_ = std::move(photo);
     }
     int Width() const { return photo_ ? photo_->Width() : 0; }
     int Height() const { return photo_ ? photo_->Height() : 0; }
     // Shared with whoever shows it; the bytes are not copied.
-    std::shared_ptr<const Photo> Picture() const { return photo_; }
+    std::shared_ptr<const LoadedImage> Picture() const { return photo_; }
 
 private:
-    std::shared_ptr<const Photo> photo_;
+    std::shared_ptr<const LoadedImage> photo_;
 };
 
-// The names the forms are written against; the work is Photo::SaveAsBitmap.
+// The names the forms are written against; the work is LoadedImage::SaveAsBitmap.
 class TBitmap {
 public:
     // The pixels are decoded as the file is written, row batch by row batch,
@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    std::shared_ptr<const Photo> photo_;
+    std::shared_ptr<const LoadedImage> photo_;
 };
 
 }  // namespace lf

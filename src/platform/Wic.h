@@ -8,7 +8,7 @@
 
 namespace lf {
 
-// Makes WIC the system decoder of Photo (see frame_decoder.h).
+// Makes WIC the system decoder of LoadedImage (see frame_decoder.h).
 void UseWicDecoders();
 
 // The extensions WIC's decoders name, one list a decoder (".png,.apng").

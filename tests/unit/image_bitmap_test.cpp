@@ -60,6 +60,9 @@ TEST(ImageBitmapWriter, ExactBytes) {
         const std::string path = dir / "out.bmp";
         lf::WriteBitmapFile(c.dib, path);
         EXPECT_EQ(ReadBytes(path), c.expected);
+        // What the window draws from is the same header, without the file's.
+        const std::size_t pixelsAt = c.expected[10];
+        EXPECT_EQ(lf::DescribeDib(c.dib), Bytes(c.expected.begin() + 14, c.expected.begin() + pixelsAt));
     }
 }
 
@@ -135,9 +138,9 @@ TEST(ImageBitmapReader, DecodesDepthsAndOrientations) {
         const std::string path = dir / "in.bmp";
         WriteBytes(path, MakeBmpFile(c.bits, width, height, c.topDown, c.colors));
 
-        lf::Photo photo;
+        lf::LoadedImage photo;
         photo.LoadFromFile(path);
-        EXPECT_EQ(photo.GetFormat(), lf::Photo::Format::Bitmap);
+        EXPECT_EQ(photo.GetFormat(), lf::LoadedImage::Format::Bitmap);
         EXPECT_EQ(photo.Width(), width);
         EXPECT_EQ(photo.Height(), height);
         lf::Dib dib;
@@ -174,7 +177,7 @@ TEST(ImageBitmapReader, DamagedFiles) {
 
     // Truncated pixel rows decode as far as the data goes; the rest is black.
     WriteBytes(path, Bytes(good.begin(), good.end() - 20));
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(path);
     lf::Dib dib;
     photo.Decode(dib);
@@ -218,10 +221,10 @@ TEST(ImageBitmapReader, CutFilesShowAsFarAsTheyGo) {
             if (cut > pixelBytes) continue;
             SCOPED_TRACE(::testing::Message() << c.bits << " bits, " << cut << " bytes cut");
             Bytes padded(whole.begin(), whole.end() - cut);
-            lf::Photo cutPhoto;
+            lf::LoadedImage cutPhoto;
             cutPhoto.LoadFromBytes(std::make_shared<const Bytes>(padded));
             padded.resize(whole.size(), 0);
-            lf::Photo paddedPhoto;
+            lf::LoadedImage paddedPhoto;
             paddedPhoto.LoadFromBytes(std::make_shared<const Bytes>(padded));
             lf::Dib got, expected;
             cutPhoto.Decode(got);

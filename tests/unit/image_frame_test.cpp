@@ -1,5 +1,5 @@
 // The program's side of the system decoders (WIC on Windows), with a fake
-// decoder in its place: what reaches Photo, the size check, the rows it
+// decoder in its place: what reaches LoadedImage, the size check, the rows it
 // makes, the background, the turn and the errors.
 #include "platform/image/frame_decoder.h"
 #include "platform/image/picture.h"
@@ -80,8 +80,8 @@ protected:
         g_fake.next = std::move(p);
     }
     // A photo loaded from bytes no built-in decoder claims.
-    static lf::Photo Load(const std::string& name = "C:\\photos\\a.png") {
-        lf::Photo photo;
+    static lf::LoadedImage Load(const std::string& name = "C:\\photos\\a.png") {
+        lf::LoadedImage photo;
         photo.LoadFromBytes(std::make_shared<const Bytes>(Bytes{0x89, 'P', 'N', 'G'}), name);
         return photo;
     }
@@ -100,17 +100,17 @@ TEST_F(ImageFrame, ContentNotNameChoosesTheDecoder) {
     const struct {
         const char* name;
         Bytes bytes;
-        lf::Photo::Format format;
+        lf::LoadedImage::Format format;
         int width;
     } cases[] = {
-        {"a JPEG", ReadBytes(dir / "photo.jpg"), lf::Photo::Format::Jpeg, 8},
-        {"a bitmap", ReadBytes(dir / "photo.bmp"), lf::Photo::Format::Bitmap, 8},
-        {"anything else", Bytes{'G', 'I', 'F', '8', '9', 'a'}, lf::Photo::Format::System, 5},
+        {"a JPEG", ReadBytes(dir / "photo.jpg"), lf::LoadedImage::Format::Jpeg, 8},
+        {"a bitmap", ReadBytes(dir / "photo.bmp"), lf::LoadedImage::Format::Bitmap, 8},
+        {"anything else", Bytes{'G', 'I', 'F', '8', '9', 'a'}, lf::LoadedImage::Format::System, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(dir / "named.jpg", c.bytes);
-        lf::Photo photo;
+        lf::LoadedImage photo;
         photo.LoadFromFile(dir / "named.jpg");
         EXPECT_EQ(photo.GetFormat(), c.format);
         EXPECT_EQ(photo.Width(), c.width);
@@ -118,7 +118,7 @@ TEST_F(ImageFrame, ContentNotNameChoosesTheDecoder) {
     EXPECT_EQ(g_fake.opens, 1);
     // An empty file is still 0 x 0 and asks no decoder.
     WriteBytes(dir / "empty.png", Bytes{});
-    lf::Photo empty;
+    lf::LoadedImage empty;
     empty.LoadFromFile(dir / "empty.png");
     EXPECT_EQ(empty.Width(), 0);
     EXPECT_EQ(g_fake.opens, 1);
@@ -130,9 +130,9 @@ TEST_F(ImageFrame, ALargeFileIsReadWholeForTheDecoderAtEachUse) {
     big[0] = 'G', big[1] = 'I', big[2] = 'F';
     WriteBytes(dir / "big.gif", big);
     Offer(2, 1, {0xFF0000FF, 0xFF00FF00});
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(dir / "big.gif");
-    EXPECT_EQ(photo.GetFormat(), lf::Photo::Format::System);
+    EXPECT_EQ(photo.GetFormat(), lf::LoadedImage::Format::System);
     EXPECT_EQ(g_fake.lastSize, big.size());
     lf::Dib dib;
     photo.Decode(dib);
@@ -149,7 +149,7 @@ TEST_F(ImageFrame, ALargeFileIsReadWholeForTheDecoderAtEachUse) {
 TEST_F(ImageFrame, TransparentPixelsLieOverTheBackground) {
     // Premultiplied: half-transparent pure blue is 0x80000080.
     Offer(4, 1, {0xFF102030, 0x00000000, 0x80000080, 0x40404040});
-    const lf::Photo photo = Load();
+    const lf::LoadedImage photo = Load();
     const struct {
         std::uint32_t background;
         std::uint32_t expected[4];
@@ -170,7 +170,7 @@ TEST_F(ImageFrame, TransparentPixelsLieOverTheBackground) {
 
 TEST_F(ImageFrame, GreyFramesDecodeTo8BitsWithAllLevels) {
     Offer(3, 2, {0xFF000000, 0xFF7F7F7F, 0xFFFFFFFF, 0xFF010101, 0xFFFEFEFE, 0xFF404040}, 1, true);
-    const lf::Photo photo = Load();
+    const lf::LoadedImage photo = Load();
     EXPECT_TRUE(photo.Grayscale());
     lf::Dib dib;
     photo.Decode(dib, 0xFFFFFF);
@@ -205,7 +205,7 @@ TEST_F(ImageFrame, TheMetadataOrientationTurnsThePixels) {
     for (int orientation : {1, 2, 3, 4, 5, 6, 7, 8, 0, 9}) {
         SCOPED_TRACE(orientation);
         Offer(w, h, pixels, orientation);
-        const lf::Photo photo = Load();
+        const lf::LoadedImage photo = Load();
         const bool swap = orientation >= 5 && orientation <= 8;
         EXPECT_EQ(photo.Orientation(), orientation >= 1 && orientation <= 8 ? orientation : 1);
         EXPECT_EQ(photo.Width(), swap ? h : w);
@@ -236,7 +236,7 @@ TEST_F(ImageFrame, TheWindowGetsStoredRowsOverItsBackgroundAndTheReductionTurnsT
     // 4 x 2 stored, turned a quarter clockwise: shown 2 x 4.
     Offer(4, 2, {0xFF010203, 0x00000000, 0xFF070809, 0xFF0A0B0C,
                  0xFF0D0E0F, 0xFF101112, 0xFF131415, 0xFF161718}, 6);
-    const lf::Photo photo = Load();
+    const lf::LoadedImage photo = Load();
     lf::Dib cover;
     photo.DecodeToCover(2, 4, cover, 0xFFFFFF);
     ASSERT_EQ(cover.width, 4);
@@ -276,7 +276,7 @@ TEST_F(ImageFrame, TheBudgetIsCheckedFromTheFrameSizeBeforeAnyPixel) {
 }
 
 TEST_F(ImageFrame, AFileNoDecoderTakesIsNamedWithTheDecodersCode) {
-    lf::Photo photo;
+    lf::LoadedImage photo;
     Offer(2, 1, {0xFF000000, 0xFF000000});
     photo = Load("C:\\photos\\good.png");
     g_fake.next.reset();
@@ -291,7 +291,7 @@ TEST_F(ImageFrame, AFrameThatFailsPartWayLeavesNothingDrawn) {
     std::vector<std::uint32_t> pixels(4 * 100, 0xFF336699);
     Offer(4, 100, pixels);
     g_fake.next->failAtRow = 70;
-    const lf::Photo photo = Load("C:\\photos\\cut.png");
+    const lf::LoadedImage photo = Load("C:\\photos\\cut.png");
     lf::Dib dib;
     EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }),
               "ファイル C:\\photos\\cut.png は画像として読めません (0x88982F61)");
@@ -306,9 +306,9 @@ TEST_F(ImageFrame, AFrameThatFailsPartWayLeavesNothingDrawn) {
 TEST_F(ImageFrame, TheWallpaperFileHoldsThePixelsOverBlack) {
     TempDir dir;
     Offer(2, 2, {0xFFFF0000, 0x80800000, 0x00000000, 0xFF00FF00}, 8);
-    const lf::Photo photo = Load();
+    const lf::LoadedImage photo = Load();
     photo.SaveAsBitmap(dir / "wall.bmp");
-    lf::Photo saved;
+    lf::LoadedImage saved;
     lf::SetFrameOpener(nullptr);
     saved.LoadFromFile(dir / "wall.bmp");
     lf::Dib dib;

@@ -1,7 +1,7 @@
 // Hostile photos: what a decode may cost in time and memory, and what it
 // leaves behind. Allocations made with operator new are counted here, so
 // the tests see what the image code holds at its peak.
-#include "platform/image/jpeg_codec.h"
+#include "platform/image/limits.h"
 #include "platform/image/picture.h"
 
 #include <malloc.h>
@@ -90,8 +90,8 @@ Bytes ManyScanJpeg(int width, int height, int scans, int components = 1) {
     return out;
 }
 
-lf::Photo PhotoOf(Bytes bytes) {
-    lf::Photo photo;
+lf::LoadedImage PhotoOf(Bytes bytes) {
+    lf::LoadedImage photo;
     photo.LoadFromBytes(std::make_shared<const Bytes>(std::move(bytes)));
     return photo;
 }
@@ -108,7 +108,7 @@ TEST(ImageLimits, ManyScansAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << ", " << c.scans);
-        lf::Photo photo = PhotoOf(ManyScanJpeg(c.width, c.height, c.scans));
+        lf::LoadedImage photo = PhotoOf(ManyScanJpeg(c.width, c.height, c.scans));
         ASSERT_EQ(photo.Width(), c.width);
         lf::Dib dib;
         EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), kTooManyScans);
@@ -116,7 +116,7 @@ TEST(ImageLimits, ManyScansAreRefused) {
         EXPECT_FALSE(std::filesystem::exists(dir / "wall.bmp"));
     }
     // A few repeated scans are only damage: the photo shows.
-    lf::Photo photo = PhotoOf(ManyScanJpeg(64, 64, 20));
+    lf::LoadedImage photo = PhotoOf(ManyScanJpeg(64, 64, 20));
     lf::Dib dib;
     EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "(no error)");
 }
@@ -131,7 +131,7 @@ TEST(ImageLimits, ScansAreChargedWhatTheyCost) {
     for (const char* name :
          {"arith-ri1-990.jpg", "arith-ri1-1010.jpg", "huff-ri1-990.jpg", "huff-refine-990.jpg"}) {
         SCOPED_TRACE(name);
-        lf::Photo photo;
+        lf::LoadedImage photo;
         photo.LoadFromFile(dir / name);
         EXPECT_LE(std::filesystem::file_size(dir / name), 12000u);
         lf::Dib dib;
@@ -141,7 +141,7 @@ TEST(ImageLimits, ScansAreChargedWhatTheyCost) {
     // The same scans over a smaller frame are only damage: the photo shows.
     Sh(std::string(LUMIFRAME_SOURCE_DIR "/tests/fixtures/make-scan-bombs ") + (dir / "small") +
        " 512 512");
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(dir / "small/arith-ri1-990.jpg");
     lf::Dib dib;
     EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "(no error)");
@@ -166,14 +166,14 @@ TEST(ImageLimits, RealCodingsPassTheScanCharge) {
         SCOPED_TRACE(c.name);
         const std::string file = dir / (std::string(c.name) + ".jpg");
         Sh(std::string("cjpeg ") + c.options + " -outfile " + file + " " + (dir / "in.ppm"));
-        lf::Photo photo;
+        lf::LoadedImage photo;
         photo.LoadFromFile(file);
         lf::Dib dib;
         EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "(no error)");
     }
     Sh("{ printf 'P5 10000 10000 255\\n'; head -c 100000000 /dev/zero | tr '\\0' f; } | "
        "cjpeg -progressive -outfile " + (dir / "100mp.jpg"));
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(dir / "100mp.jpg");
     lf::Dib dib;
     EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "(no error)");
@@ -187,7 +187,7 @@ TEST(ImageLimits, PixelBudgetIsWhatAPhotoNeeds) {
     EXPECT_TRUE(lf::PixelsWithinLimit(14142, 14142, 8));
     EXPECT_FALSE(lf::PixelsWithinLimit(18000, 18000, 8));
     EXPECT_FALSE(lf::PixelsWithinLimit(200000001, 1, 8));
-    lf::Photo photo = PhotoOf(ManyScanJpeg(18000, 18000, 0));
+    lf::LoadedImage photo = PhotoOf(ManyScanJpeg(18000, 18000, 0));
     lf::Dib dib;
     EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "JPEG エラー #41");
 }
@@ -207,11 +207,11 @@ TEST(ImageLimits, LongScanScriptsStillDecode) {
     Sh("cjpeg -scans " + (dir / "scans.txt") + " -outfile " + (dir / "many.jpg") + " " + (dir / "in.ppm"));
     Sh("djpeg -dct float -bmp -outfile " + (dir / "ref.bmp") + " " + (dir / "many.jpg"));
 
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(dir / "many.jpg");
     lf::Dib dib;
     photo.Decode(dib);
-    lf::Photo ref;
+    lf::LoadedImage ref;
     ref.LoadFromFile(dir / "ref.bmp");
     lf::Dib refDib;
     ref.Decode(refDib);
@@ -223,7 +223,7 @@ TEST(ImageLimits, LongScanScriptsStillDecode) {
 // Refused before either is made.
 TEST(ImageLimits, ProgressiveCoefficientsCountInTheBudget) {
     TempDir dir;
-    lf::Photo photo = PhotoOf(ManyScanJpeg(14000, 14000, 1, 3));
+    lf::LoadedImage photo = PhotoOf(ManyScanJpeg(14000, 14000, 1, 3));
     ASSERT_TRUE(lf::PixelsWithinLimit(14000, 14000, 24));
     lf::Dib dib;
     EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "JPEG エラー #49");
@@ -247,7 +247,7 @@ TEST(ImageLimits, BitmapRowsAreReadFromTheFile) {
     b[26] = 1;
     b[28] = 32;
     for (std::size_t i = 54; i < 66; ++i) b[i] = 0x80;
-    lf::Photo photo = PhotoOf(b);
+    lf::LoadedImage photo = PhotoOf(b);
     lf::Dib dib;
     Track();
     photo.Decode(dib);
@@ -281,7 +281,7 @@ TEST(ImageLimits, FilesAreReadInPieces) {
         SCOPED_TRACE(name);
         const std::string path = dir / name;
         Track();
-        lf::Photo photo;
+        lf::LoadedImage photo;
         photo.LoadFromFile(path);
         const long long loadPeak = PeakGrowth();
         EXPECT_LE(loadPeak, (1 << 20) + (64 << 10));
@@ -306,15 +306,15 @@ protected:
         Sh("convert -size 1000x800 xc:gray60 " + At("small.jpg"));
         Sh("convert -size 2000x1600 xc:gray30 " + At("large.jpg"));
     }
-    static lf::Photo Load(const std::string& name) {
-        lf::Photo photo;
+    static lf::LoadedImage Load(const std::string& name) {
+        lf::LoadedImage photo;
         photo.LoadFromFile(At(name));
         return photo;
     }
 };
 
 TEST_F(ImageWindowBuffer, HoldsOnePhotosPixels) {
-    const lf::Photo small = Load("small.jpg"), large = Load("large.jpg");
+    const lf::LoadedImage small = Load("small.jpg"), large = Load("large.jpg");
     lf::Dib dib;
     small.Decode(dib);
     const long long smallBytes = static_cast<long long>(dib.bits.capacity());
@@ -357,7 +357,7 @@ TEST_F(ImageWindowBuffer, FailedDecodeLeavesNothing) {
         SCOPED_TRACE(c.name);
         lf::Dib dib;
         Load("small.jpg").Decode(dib);
-        lf::Photo photo = PhotoOf(c.bytes);
+        lf::LoadedImage photo = PhotoOf(c.bytes);
         EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), c.error);
         EXPECT_TRUE(dib.empty());
         EXPECT_EQ(dib.stride, 0);

@@ -208,7 +208,7 @@ TEST_F(ImageOrientation, EveryValueTurnsLikeImageMagick) {
                 SCOPED_TRACE(name);
                 const std::string file = At(std::string(name) + ".jpg");
                 const lf::Dib ref = DecodeFile(At(std::string(name) + ".ref.bmp"));
-                lf::Photo photo;
+                lf::LoadedImage photo;
                 photo.LoadFromFile(file);
                 EXPECT_EQ(photo.Orientation(), v);
                 EXPECT_EQ(photo.Width(), ref.width);
@@ -231,7 +231,7 @@ TEST_F(ImageOrientation, DamagedTagShowsThePhotoAsStored) {
     const Bytes colour = ReadBytes(At("colour.jpg"));
     const lf::Dib upright = DecodeFile(At("colour.jpg"));
     WriteBytes(At("bad.jpg"), WithSegments(colour, {Segment(0xE1, Oriented(false, 9))}));
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(At("bad.jpg"));
     EXPECT_EQ(photo.Orientation(), 1);
     EXPECT_EQ(photo.Width(), 45);
@@ -247,7 +247,7 @@ TEST_F(ImageOrientation, BitmapsHaveNoOrientation) {
     const Bytes exif = Oriented(false, 6);
     bmp.insert(bmp.end(), exif.begin(), exif.end());
     WriteBytes(At("red.bmp"), bmp);
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(At("red.bmp"));
     EXPECT_EQ(photo.Orientation(), 1);
     EXPECT_EQ(photo.Width(), 5);
@@ -265,7 +265,7 @@ TEST_F(ImageOrientation, PixelLimitHoldsForTheTurnedRows) {
     for (int v : {6, 8}) {
         SCOPED_TRACE(v);
         WriteBytes(At("huge.jpg"), WithSegments(jpeg, {Segment(0xE1, Oriented(true, std::uint32_t(v)))}));
-        lf::Photo photo;
+        lf::LoadedImage photo;
         photo.LoadFromFile(At("huge.jpg"));
         EXPECT_EQ(photo.Width(), 5965);
         EXPECT_EQ(photo.Height(), 60000);

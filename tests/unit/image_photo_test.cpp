@@ -38,9 +38,9 @@ protected:
 TEST_F(ImagePhoto, ColourDecodesLikeDjpeg) {
     for (const char* name : {"colour", "colour444", "progressive", "tall"}) {
         SCOPED_TRACE(name);
-        lf::Photo photo;
+        lf::LoadedImage photo;
         photo.LoadFromFile(At(std::string(name) + ".jpg"));
-        EXPECT_EQ(photo.GetFormat(), lf::Photo::Format::Jpeg);
+        EXPECT_EQ(photo.GetFormat(), lf::LoadedImage::Format::Jpeg);
         EXPECT_FALSE(photo.Grayscale());
         lf::Dib dib;
         photo.Decode(dib);
@@ -54,7 +54,7 @@ TEST_F(ImagePhoto, ColourDecodesLikeDjpeg) {
 }
 
 TEST_F(ImagePhoto, GreyDecodesTo236LevelsLikeDjpeg) {
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(At("grey.jpg"));
     EXPECT_TRUE(photo.Grayscale());
     lf::Dib dib;
@@ -89,7 +89,7 @@ TEST_F(ImagePhoto, SaveAsBitmapWritesTheDecodedPhoto) {
     for (const char* name : {"colour.jpg", "grey.jpg", "cmyk.jpg", "tall.jpg", "tallgrey.jpg",
                              "tallcmyk.jpg", "progressive.jpg", "original.bmp"}) {
         SCOPED_TRACE(name);
-        lf::Photo photo;
+        lf::LoadedImage photo;
         photo.LoadFromFile(At(name));
         lf::Dib dib;
         photo.Decode(dib);
@@ -102,7 +102,7 @@ TEST_F(ImagePhoto, SaveAsBitmapWritesTheDecodedPhoto) {
 
 TEST_F(ImagePhoto, EmptyFileLoadsAsZeroByZeroButDoesNotDecode) {
     WriteBytes(At("empty.jpg"), Bytes{});
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(At("empty.jpg"));
     EXPECT_EQ(photo.Width(), 0);
     EXPECT_EQ(photo.Height(), 0);
@@ -131,12 +131,12 @@ TEST_F(ImagePhoto, LoadErrors) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(At("bad.jpg"), c.bytes);
-        lf::Photo photo;
+        lf::LoadedImage photo;
         photo.LoadFromFile(At("colour.jpg"));
         EXPECT_EQ(ErrorOf([&] { photo.LoadFromFile(At("bad.jpg")); }), c.error);
         EXPECT_EQ(photo.Width(), 97);  // the failed load kept the photo
     }
-    lf::Photo photo;
+    lf::LoadedImage photo;
     const std::string missing = At("missing.jpg");
     EXPECT_EQ(ErrorOf([&] { photo.LoadFromFile(missing); }),
               lf::Format("ファイル %s は開けません", missing.c_str()));
@@ -157,7 +157,7 @@ TEST_F(ImagePhoto, DamagedDataDecodesWithoutError) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(At("damaged.jpg"), c.bytes);
-        lf::Photo photo;
+        lf::LoadedImage photo;
         photo.LoadFromFile(At("damaged.jpg"));
         lf::Dib dib;
         EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "(no error)");
@@ -173,7 +173,7 @@ TEST_F(ImagePhoto, HugeDimensionsAreRefusedBeforeAllocating) {
     huge[sof + 3] = 0xEA, huge[sof + 4] = 0x60;  // height 60000
     huge[sof + 5] = 0xEA, huge[sof + 6] = 0x60;  // width 60000
     WriteBytes(At("huge.jpg"), huge);
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(At("huge.jpg"));
     EXPECT_EQ(photo.Width(), 60000);
     EXPECT_EQ(photo.Height(), 60000);
@@ -181,9 +181,9 @@ TEST_F(ImagePhoto, HugeDimensionsAreRefusedBeforeAllocating) {
 }
 
 TEST_F(ImagePhoto, CopiesShareTheBytesAndDecodeAlike) {
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(At("colour.jpg"));
-    lf::Photo copy = photo;
+    lf::LoadedImage copy = photo;
     photo.LoadFromFile(At("grey.jpg"));
     lf::Dib dib;
     copy.Decode(dib);

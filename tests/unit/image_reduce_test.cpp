@@ -207,7 +207,7 @@ TEST_F(PhotoAtSize, CloseToTheBoxFilterOfTheFullDecode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        lf::Photo photo;
+        lf::LoadedImage photo;
         photo.LoadFromFile(At(c.file));
         photo.SaveAsBitmap(At("full.bmp"));
         Sh("convert " + At("full.bmp") + " -filter Box -resize " + std::to_string(c.w) + "x" +
@@ -229,7 +229,7 @@ TEST_F(PhotoAtSize, DecodedAtTheSmallestScaleAndTurned) {
     for (int o : {1, 3, 6, 8}) {
         SCOPED_TRACE(o);
         WriteBytes(At("t.jpg"), Turned(jpeg, o));
-        lf::Photo photo;
+        lf::LoadedImage photo;
         photo.LoadFromFile(At("t.jpg"));
         const bool swap = lf::OrientationSwapsSides(o);
         const int w = swap ? 150 : 200, h = swap ? 200 : 150;
@@ -259,7 +259,7 @@ TEST_F(PhotoAtSize, DecodedAtTheSmallestScaleAndTurned) {
 // decodes as far as it goes.
 TEST_F(PhotoAtSize, ProgressiveAtOneEighthWithoutItsAcScans) {
     Sh("djpeg -dct float -scale 1/8 -bmp -outfile " + At("p8.bmp") + " " + At("prog.jpg"));
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(At("prog.jpg"));
     lf::Dib cover;
     photo.DecodeToCover(200, 150, cover);
@@ -301,7 +301,7 @@ TEST(ProgressiveScans, RepeatedAcScansAreNotReadAtOneEighth) {
     for (int i = 0; i < 3000; ++i) b.insert(b.end(), ac.begin(), ac.end());
     b.push_back(0xFF);
     b.push_back(0xD9);
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromBytes(std::make_shared<const Bytes>(b));
     lf::Dib dib;
     EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "JPEG エラー #19");
@@ -319,7 +319,7 @@ TEST_F(PhotoAtSize, BitmapFilesReducedAndTurnedInBands) {
         for (int o = 1; o <= 8; ++o) {
             SCOPED_TRACE(testing::Message() << (source == &jpeg ? "colour " : "grey ") << o);
             WriteBytes(At("t.jpg"), Turned(*source, o));
-            lf::Photo photo;
+            lf::LoadedImage photo;
             photo.LoadFromFile(At("t.jpg"));
             photo.SaveAsBitmap(At("full.bmp"));
             lf::Dib full;

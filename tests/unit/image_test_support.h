@@ -64,7 +64,7 @@ std::string ErrorOf(Fn&& fn) {
 
 // The file as the program shows it: loaded and decoded.
 inline lf::Dib DecodeFile(const std::string& path) {
-    lf::Photo photo;
+    lf::LoadedImage photo;
     photo.LoadFromFile(path);
     lf::Dib dib;
     photo.Decode(dib);
@@ -81,7 +81,7 @@ inline std::size_t FrameHeader(const Bytes& jpeg) {
 
 // A photo past the pixel limit: both ways to its pixels refuse it before
 // allocating, and leave no bitmap file at bmp.
-inline void ExpectTooLarge(const lf::Photo& photo, const std::string& bmp) {
+inline void ExpectTooLarge(const lf::LoadedImage& photo, const std::string& bmp) {
     lf::Dib dib;
     EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "JPEG エラー #41");
     EXPECT_EQ(ErrorOf([&] { photo.SaveAsBitmap(bmp); }), "JPEG エラー #41");

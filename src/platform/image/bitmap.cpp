@@ -1,7 +1,6 @@
 #include "platform/image/bitmap.h"
 
 #include "core/error.h"
-#include "platform/image/jpeg_codec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -169,8 +168,6 @@ void MaskedPixels(const unsigned char* s, int bytes, std::size_t count, const Ma
 
 }  // namespace
 
-[[noreturn]] void RaiseDecoderError(int code) { Raise(Format("JPEG エラー #%d", code)); }
-
 void ResetPixels(Dib& d, int width, int height, int bitsPerPixel) {
     const std::size_t stride =
         static_cast<std::size_t>(BitmapStride(std::uint64_t(width), bitsPerPixel));
@@ -304,6 +301,14 @@ std::vector<unsigned char> BitmapHeaders(int width, int height, int bitsPerPixel
     Put32(&h[kColorsUsedAt], static_cast<std::uint32_t>(colors));
     for (std::size_t i = 0; i < colors; ++i) Put32(&h[kHeaderBytes + 4 * i], palette[i] & 0xFFFFFF);
     return h;
+}
+
+std::vector<unsigned char> DescribeDib(const Dib& dib) {
+    const std::size_t colors = std::min<std::size_t>(dib.palette.size(), 256);
+    std::vector<unsigned char> info =
+        BitmapHeaders(dib.width, dib.height, dib.bitsPerPixel, dib.palette.data(), colors);
+    info.erase(info.begin(), info.begin() + kInfoAt);
+    return info;
 }
 
 void WriteBitmapFile(const Dib& dib, const FilePath& path) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/image/limits.h"
 
 namespace lf {
 
@@ -31,10 +32,6 @@ struct Dib {
 // before the new one is allocated, so the program never holds two photos'
 // pixels at once. The size is within kMaxPixelBytes.
 void ResetPixels(Dib& d, int width, int height, int bitsPerPixel);
-
-// Raises "JPEG エラー #%d". Bitmaps and scaling borrow the decoder's
-// numbers, so every refusal of a photo reads alike.
-[[noreturn]] void RaiseDecoderError(int code);
 
 // What a bitmap file's headers say. Uncompressed bitmaps of 1, 4, 8, 16,
 // 24 and 32 bits are taken; anything else raises "JPEG エラー #%d" with
@@ -74,6 +71,10 @@ void DecodeBitmap(const std::vector<unsigned char>& file, Dib& out);
 // file would not fit its 32-bit size fields.
 std::vector<unsigned char> BitmapHeaders(int width, int height, int bitsPerPixel,
                                          const std::uint32_t* palette, std::size_t colors);
+
+// The BITMAPINFO the system's drawing calls take for dib: its bitmap file's
+// headers without the file header (BITMAPINFOHEADER, then up to 256 colours).
+std::vector<unsigned char> DescribeDib(const Dib& dib);
 
 // The bitmap file of a Dib: 54-byte headers, the colour table for 8 bits,
 // rows bottom-up. Errors: "ファイル %s を作成できません",

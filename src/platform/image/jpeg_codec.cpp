@@ -1,5 +1,7 @@
 #include "platform/image/jpeg_codec.h"
 
+#include "platform/image/limits.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>

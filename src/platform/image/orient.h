@@ -2,7 +2,7 @@
 // Turning and mirroring decoded pixels to a photo's Exif orientation.
 #include <cstddef>
 
-#include "platform/image/picture.h"
+#include "platform/image/bitmap.h"
 
 namespace lf {
 

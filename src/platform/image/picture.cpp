@@ -416,7 +416,7 @@ constexpr std::size_t kHeadBytes = 128 * 1024;
 
 }  // namespace
 
-void Photo::LoadFromFile(const std::string& path) {
+void LoadedImage::LoadFromFile(const std::string& path) {
     UniqueFile file(OpenForReading(path));
     if (!file) RaiseCannotOpen(path);
     std::uint64_t size = 0;
@@ -482,7 +482,7 @@ void Photo::LoadFromFile(const std::string& path) {
     name_ = path;
 }
 
-void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> bytes,
+void LoadedImage::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> bytes,
                           const std::string& name) {
     Format format = Format::None;
     int width = 0, height = 0;
@@ -529,7 +529,7 @@ void Photo::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> byte
     name_ = name;
 }
 
-void Photo::Decode(Dib& out, std::uint32_t background) const {
+void LoadedImage::Decode(Dib& out, std::uint32_t background) const {
     try {
         if (format_ == Format::System) {
             DecodeSystemPhoto(path_, bytes_, name_, background, FrameRows::Shown, out);
@@ -562,7 +562,7 @@ void Photo::Decode(Dib& out, std::uint32_t background) const {
     }
 }
 
-void Photo::SaveAsBitmap(const FilePath& path) const {
+void LoadedImage::SaveAsBitmap(const FilePath& path) const {
     if (format_ == Format::Bitmap || format_ == Format::System) {
         Dib dib;
         Decode(dib);
@@ -586,7 +586,7 @@ void Photo::SaveAsBitmap(const FilePath& path) const {
 // A photo turned a quarter has rows that are the decoder's columns: its
 // upright pixels are held once, for this call only, and the file's rows
 // gathered from them band by band.
-void Photo::SaveTurned(const FilePath& path) const {
+void LoadedImage::SaveTurned(const FilePath& path) const {
     PhotoSource source(path_, bytes_);
     RawSink raw;
     JpegSink s{&raw, 64, &RawSink::Begin, &RawSink::Rows, &RawSink::RowsDone};
@@ -614,7 +614,7 @@ void Photo::SaveTurned(const FilePath& path) const {
     file.Commit(ReplacingFile::Flush::No);
 }
 
-void Photo::DecodeToCover(int width, int height, Dib& out, std::uint32_t background) const {
+void LoadedImage::DecodeToCover(int width, int height, Dib& out, std::uint32_t background) const {
     try {
         if (format_ == Format::Bitmap) {
             Decode(out);
@@ -644,7 +644,7 @@ void Photo::DecodeToCover(int width, int height, Dib& out, std::uint32_t backgro
     }
 }
 
-bool Photo::Covers(const Dib& decoded, int width, int height) const {
+bool LoadedImage::Covers(const Dib& decoded, int width, int height) const {
     if (decoded.empty()) return false;
     const bool swap = OrientationSwapsSides(orientation_);
     const int w = swap ? decoded.height : decoded.width;
@@ -652,13 +652,13 @@ bool Photo::Covers(const Dib& decoded, int width, int height) const {
     return (w >= width && h >= height) || (w >= width_ && h >= height_);
 }
 
-void Photo::DecodeAtSize(int width, int height, Dib& out, std::uint32_t background) const {
+void LoadedImage::DecodeAtSize(int width, int height, Dib& out, std::uint32_t background) const {
     Dib decoded;
     DecodeToCover(width, height, decoded, background);
     ReduceDib(decoded, orientation_, width, height, out);
 }
 
-void Photo::SaveAsBitmap(const FilePath& path, int width, int height) const {
+void LoadedImage::SaveAsBitmap(const FilePath& path, int width, int height) const {
     if ((width == width_ && height == height_) || width <= 0 || height <= 0) {
         SaveAsBitmap(path);
         return;

@@ -14,7 +14,7 @@ namespace lf {
 // A loaded photo: its file (or bytes, shared by copies), format and size.
 // The pixels are decoded on demand with fixed settings, reading the file in
 // pieces, so memory holds the picture and not the file.
-class Photo {
+class LoadedImage {
 public:
     // System: the system's decoder (see frame_decoder.h).
     enum class Format { None, Jpeg, Bitmap, System };

@@ -1,7 +1,6 @@
 #include "platform/image/reduce.h"
 
 #include "platform/image/exif.h"
-#include "platform/image/jpeg_codec.h"
 #include "platform/image/orient.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
 #include "platform/image/scale.h"
 
-#include "platform/image/jpeg_codec.h"
 
 #include <cstring>
 #include <utility>
