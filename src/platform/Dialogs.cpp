@@ -218,7 +218,7 @@ int ShowBox(const std::string& caption, const Text& text, LPCSTR icon,
     // Caption and buttons are ours on any Windows language, so they go in as
     // Unicode from their Shift-JIS bytes.
     DialogTemplate t(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                     Widen(caption, 932), 9, Widen("ＭＳ Ｐゴシック", 932));
+                     WidenProgram(caption), 9, WidenProgram("ＭＳ Ｐゴシック"));
     t.Item(SS_ICON, kBoxIconId, kStaticAtom, L"");
     t.Item(SS_LEFT | SS_NOPREFIX, kBoxTextId, kStaticAtom, L"");
     ModalScope modal;
@@ -226,7 +226,7 @@ int ShowBox(const std::string& caption, const Text& text, LPCSTR icon,
     bool first = true;
     for (auto& b : buttons) {
         t.Item(WS_TABSTOP | (first ? BS_DEFPUSHBUTTON | WS_GROUP : BS_PUSHBUTTON),
-               static_cast<WORD>(b.first), kButtonAtom, Widen(b.second, 932));
+               static_cast<WORD>(b.first), kButtonAtom, WidenProgram(b.second));
         box.buttons.push_back(b.first);
         first = false;
     }

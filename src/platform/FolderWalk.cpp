@@ -19,12 +19,8 @@ bool IsDots(const wchar_t* name) {
 // character was lost or replaced by a look-alike.
 bool FitsSystemPage(const std::wstring& wide, std::string& out) {
     if (wide.empty()) return false;
-    int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                nullptr, nullptr);
-    if (n <= 0) return false;
-    std::string bytes(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], n, nullptr,
-                        nullptr);
+    std::string bytes = Narrow(wide);
+    if (bytes.empty()) return false;
     if (Widen(bytes) != wide) return false;
     out = std::move(bytes);
     return true;

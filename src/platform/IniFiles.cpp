@@ -77,17 +77,6 @@ private:
     std::vector<std::tuple<std::string, std::string, std::string>> written_;
 };
 
-bool WriteAll(HANDLE h, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD put = 0;
-        DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-        if (!WriteFile(h, bytes.data() + done, want, &put, nullptr) || put == 0) return false;
-        done += put;
-    }
-    return true;
-}
-
 }  // namespace
 
 void WriteIniSafely(const std::string& path, const std::function<void(IniStore&)>& write) {
@@ -101,39 +90,21 @@ void WriteIniSafely(const std::string& path, const std::function<void(IniStore&)
             RaiseCannotWrite(path);
         }
     }
-    const std::string temp = path + ".tmp~";
-    UniqueFile copy(CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!copy) {
-        // A full disk or a gone folder: the old file is the best there is.
-        if (GetLastError() != ERROR_ACCESS_DENIED) RaiseCannotWrite(path);
+    SideCopy copy(path);
+    SideCopy::Made made = copy.Make(old);
+    if (made == SideCopy::Made::Locked) {
         // A folder locked down to the files it holds: the API's own way.
         RecordingIni ini(path, path);
         write(ini);
         if (!ini.AllOnDisk()) RaiseCannotWrite(path);
         return;
     }
-    struct Cleanup {
-        const std::string& temp;
-        bool armed = true;
-        ~Cleanup() {
-            if (armed) DeleteFileA(temp.c_str());
-        }
-    } cleanup{temp};
-    bool copied = WriteAll(copy.get(), old);
-    copy.reset();
-    if (!copied) RaiseCannotWrite(path);
+    // A full disk or a gone folder: the old file is the best there is.
+    if (made != SideCopy::Made::Yes) RaiseCannotWrite(path);
 
-    RecordingIni ini(temp, path);
+    RecordingIni ini(copy.Path(), path);
     write(ini);
-    if (!ini.AllOnDisk()) RaiseCannotWrite(path);
-    UniqueFile flush(CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!flush || !FlushFileBuffers(flush.get())) RaiseCannotWrite(path);
-    flush.reset();
-    if (!MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        RaiseCannotWrite(path);
-    cleanup.armed = false;
+    if (!ini.AllOnDisk() || !copy.Commit()) RaiseCannotWrite(path);
 }
 
 }  // namespace lf

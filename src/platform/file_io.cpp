@@ -35,33 +35,19 @@ constexpr std::size_t kChunk = std::size_t(1) << 26;
 
 }  // namespace
 
+// The few calls that differ between the systems. Everything that decides
+// what a failure leaves on disk is written once, below them, so the host
+// tests run the very steps the program runs.
+namespace sys {
+
 #ifdef _WIN32
 
-namespace {
-
-std::wstring WideOf(const std::string& text) {
-    if (text.empty()) return {};
-    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring wide(std::size_t(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), &wide[0], n);
-    return wide;
-}
-
-std::string TextOf(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr,
-                                nullptr);
-    std::string text(std::size_t(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), &text[0], n, nullptr,
-                            nullptr);
-    return text;
-}
+using Native = std::wstring;
 
 // The path as the wide calls open it. Past MAX_PATH the plain form fails, so
 // such a path goes as the \\?\ form of its full path, which has no such limit.
 std::wstring OpenablePath(const std::string& path) {
-    std::wstring wide = WideOf(path);
+    std::wstring wide = Widen(path);
     if (wide.size() < MAX_PATH || wide.compare(0, 4, L"\\\\?\\") == 0) return wide;
     DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (n == 0) return wide;
@@ -81,52 +67,163 @@ bool DriveIsGone(const std::string& path) {
     return GetDriveTypeA(root.c_str()) == DRIVE_NO_ROOT_DIR;
 }
 
-}  // namespace
-
-void FileTraits::Close(Handle h) { CloseHandle(h); }
+Native NativeOf(const FilePath& path) { return path.Wide(); }
+Native TemporaryOf(const Native& target) { return target + L".tmp~"; }
 
 FileTraits::Handle OpenForReading(const std::string& path) {
     return CreateFileW(OpenablePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
 
-bool FileSize(FileTraits::Handle h, std::uint64_t* size) {
+// Exclusive while open; an old one is emptied.
+FileTraits::Handle CreateTemporary(const Native& temp) {
+    return CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The existing file, exclusive while open.
+FileTraits::Handle OpenInPlace(const Native& target) {
+    return CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool Close(FileTraits::Handle h) { return CloseHandle(h) != 0; }
+
+bool Size(FileTraits::Handle h, std::uint64_t* size) {
     LARGE_INTEGER n;
     if (!GetFileSizeEx(h, &n)) return false;
     *size = static_cast<std::uint64_t>(n.QuadPart);
     return true;
 }
 
-bool ReadAt(FileTraits::Handle h, std::uint64_t offset, void* into, std::size_t n, std::size_t* got) {
+bool Seek(FileTraits::Handle h, std::uint64_t offset) {
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(offset);
-    *got = 0;
-    if (!SetFilePointerEx(h, at, nullptr, FILE_BEGIN)) return false;
-    while (*got < n) {
-        std::size_t part = 0;
-        if (!ReadSome(h, static_cast<unsigned char*>(into) + *got, n - *got, &part)) return false;
-        if (part == 0) break;
-        *got += part;
-    }
-    return true;
+    return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) != 0;
 }
 
-bool ReadSome(FileTraits::Handle h, void* into, std::size_t n, std::size_t* got) {
+bool Read(FileTraits::Handle h, void* into, std::size_t n, std::size_t* got) {
     DWORD read = 0;
-    DWORD want = static_cast<DWORD>(std::min(kChunk, n));
-    if (!ReadFile(h, into, want, &read, nullptr)) return false;
+    if (!ReadFile(h, into, static_cast<DWORD>(n), &read, nullptr)) return false;
     *got = read;
     return true;
 }
 
-FilePath::FilePath(std::string text) : text_(std::move(text)), wide_(WideOf(text_)) {}
-FilePath::FilePath(std::wstring wide) : text_(TextOf(wide)), wide_(std::move(wide)) {}
+bool WriteAt(FileTraits::Handle h, std::uint64_t offset, const void* data, std::size_t n,
+             std::size_t* put) {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD done = 0;
+    if (!WriteFile(h, data, static_cast<DWORD>(n), &done, &at)) return false;
+    *put = done;
+    return true;
+}
 
+bool Truncate(FileTraits::Handle h, std::uint64_t size) { return Seek(h, size) && SetEndOfFile(h); }
+
+bool Flush(FileTraits::Handle h) { return FlushFileBuffers(h) != 0; }
+
+// Durable: the move itself has reached the disk on return.
+bool Replace(const Native& from, const Native& to, bool durable) {
+    DWORD flags = MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0);
+    return MoveFileExW(from.c_str(), to.c_str(), flags) != 0;
+}
+
+// The create failed as the folder refuses new files, not for want of room.
+bool CreateWasRefused() { return GetLastError() == ERROR_ACCESS_DENIED; }
+
+void Remove(const Native& path) { DeleteFileW(path.c_str()); }
+
+#else  // POSIX: the host build, for tests and benchmarks
+
+using Native = std::string;
+
+Native NativeOf(const FilePath& path) { return path.Text(); }
+Native TemporaryOf(const Native& target) { return target + ".tmp~"; }
+
+// O_NONBLOCK keeps a FIFO from hanging the open; only a regular file passes.
+int OpenRegular(const std::string& path, int mode) {
+    int fd = ::open(path.c_str(), mode | O_CLOEXEC | O_NONBLOCK);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+FileTraits::Handle OpenForReading(const std::string& path) { return OpenRegular(path, O_RDONLY); }
+
+FileTraits::Handle CreateTemporary(const Native& temp) {
+    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+FileTraits::Handle OpenInPlace(const Native& target) { return OpenRegular(target, O_WRONLY); }
+
+bool Close(FileTraits::Handle h) { return ::close(h) == 0; }
+
+bool Size(FileTraits::Handle h, std::uint64_t* size) {
+    struct stat st;
+    if (::fstat(h, &st) != 0) return false;
+    *size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+bool Seek(FileTraits::Handle h, std::uint64_t offset) {
+    return ::lseek(h, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+bool Read(FileTraits::Handle h, void* into, std::size_t n, std::size_t* got) {
+    for (;;) {
+        ssize_t r = ::read(h, into, n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        *got = static_cast<std::size_t>(r);
+        return true;
+    }
+}
+
+bool WriteAt(FileTraits::Handle h, std::uint64_t offset, const void* data, std::size_t n,
+             std::size_t* put) {
+    for (;;) {
+        ssize_t r = ::pwrite(h, data, n, static_cast<off_t>(offset));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        *put = static_cast<std::size_t>(r);
+        return true;
+    }
+}
+
+bool Truncate(FileTraits::Handle h, std::uint64_t size) {
+    return ::ftruncate(h, static_cast<off_t>(size)) == 0;
+}
+
+bool Flush(FileTraits::Handle h) { return ::fsync(h) == 0; }
+
+bool Replace(const Native& from, const Native& to, bool /*durable*/) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool CreateWasRefused() { return errno == EACCES || errno == EPERM; }
+
+void Remove(const Native& path) { ::unlink(path.c_str()); }
+
+#endif
+
+}  // namespace sys
+
+void FileTraits::Close(Handle h) { sys::Close(h); }
+
+#ifdef _WIN32
+
+FilePath::FilePath(std::string text) : text_(std::move(text)), wide_(Widen(text_)) {}
+FilePath::FilePath(std::wstring wide) : text_(Narrow(wide)), wide_(std::move(wide)) {}
 
 ReadAccess ProbeRead(const std::string& path) {
     if (path.empty()) return ReadAccess::Absent;
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open, as wanted.
-    const std::wstring openable = OpenablePath(path);
+    const std::wstring openable = sys::OpenablePath(path);
     HANDLE h = CreateFileW(openable.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
@@ -140,7 +237,7 @@ ReadAccess ProbeRead(const std::string& path) {
         return ReadAccess::Absent;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        return DriveIsGone(path) ? ReadAccess::Blocked : ReadAccess::Absent;
+        return sys::DriveIsGone(path) ? ReadAccess::Blocked : ReadAccess::Absent;
     case ERROR_ACCESS_DENIED: {
         // A folder opens so too; no file will ever be read under its name.
         DWORD attributes = GetFileAttributesW(openable.c_str());
@@ -155,176 +252,9 @@ ReadAccess ProbeRead(const std::string& path) {
     }
 }
 
-namespace {
-
-template <class Bytes>
-Bytes ReadAll(const std::string& path) {
-    UniqueFile file(OpenForReading(path));
-    if (!file) RaiseCannotOpen(path);
-    const HANDLE h = file.get();
-
-    DWORD high = 0;
-    DWORD low = GetFileSize(h, &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) RaiseCannotOpen(path);
-    std::uint64_t size = (std::uint64_t(high) << 32) | low;
-    // A 32-bit process cannot hold more than this in one block anyway.
-    if (size > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max())) RaiseCannotOpen(path);
-
-    Bytes bytes(static_cast<std::size_t>(size), 0);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD want = static_cast<DWORD>(std::min(kChunk, bytes.size() - done));
-        DWORD got = 0;
-        if (!ReadFile(h, &bytes[0] + done, want, &got, nullptr)) RaiseCannotOpen(path);
-        if (got == 0) break;  // the file shrank meanwhile
-        done += got;
-    }
-    bytes.resize(done);
-    return bytes;
-}
-
-}  // namespace
-
-namespace {
-
-std::wstring NativeOf(const FilePath& path) { return path.Wide(); }
-std::wstring TemporaryOf(const std::wstring& target) { return target + L".tmp~"; }
-
-HANDLE CreateTemporary(const std::wstring& temp) {
-    return CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-HANDLE OpenInPlace(const std::wstring& target) {
-    return CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-}  // namespace
-
-bool CanWriteFile(const FilePath& path) {
-    std::wstring temp = TemporaryOf(path.Wide());
-    HANDLE h = CreateTemporary(temp);
-    if (h != INVALID_HANDLE_VALUE) {
-        CloseHandle(h);
-        DeleteFileW(temp.c_str());
-        return true;
-    }
-    h = OpenInPlace(path.Wide());
-    if (h == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(h);
-    return true;
-}
-
-void ReplacingFile::RawWriteAt(std::uint64_t offset, const void* data, std::size_t n) {
-    if (!file_) RaiseWriteError();
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    while (n > 0) {
-        DWORD want = static_cast<DWORD>(std::min(kChunk, n));
-        OVERLAPPED at = {};
-        at.Offset = static_cast<DWORD>(offset);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-        DWORD put = 0;
-        if (!WriteFile(file_.get(), p, want, &put, &at) || put == 0)
-            RaiseWriteError();
-        p += put;
-        n -= put;
-        offset += put;
-        end_ = std::max(end_, offset);
-    }
-}
-
-bool ReplacingFile::WriteHead(void* h) {
-    OVERLAPPED at = {};
-    DWORD put = 0;
-    return WriteFile(h, &head_, 1, &put, &at) && put == 1;
-}
-
-void ReplacingFile::Commit(Flush flush) {
-    if (!file_) RaiseCannotCreate(path_);
-    // Closed here, not by the owner: a failed close is a failed write.
-    HANDLE h = file_.release();
-    bool cut = true;
-    if (inPlace_) {
-        // Whatever of the old file lies past the new end goes.
-        LARGE_INTEGER at;
-        at.QuadPart = static_cast<LONGLONG>(end_);
-        cut = SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
-        if (cut && headHeld_) {
-            cut = (flush == Flush::No || FlushFileBuffers(h)) && WriteHead(h);
-        }
-    }
-    bool flushed = flush == Flush::No || FlushFileBuffers(h) != 0;
-    bool closed = CloseHandle(h) != 0;
-    if (inPlace_) {
-        if (!cut || !flushed || !closed) RaiseWriteError();
-        return;
-    }
-    if (!flushed || !closed) {
-        DeleteFileW(tempPath_.c_str());
-        RaiseWriteError();
-    }
-    if (!MoveFileExW(tempPath_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileW(tempPath_.c_str());
-        RaiseCannotCreate(path_);
-    }
-    tempPath_.clear();
-}
-
-void ReplacingFile::Discard() noexcept {
-    if (file_) {
-        file_.reset();
-        if (!inPlace_) DeleteFileW(tempPath_.c_str());
-    }
-}
-
-#else  // POSIX: the host build, for tests and benchmarks
-
-// O_NONBLOCK keeps a FIFO from hanging the open; regular files read as usual.
-
-void FileTraits::Close(Handle h) { ::close(h); }
-
-FileTraits::Handle OpenForReading(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st;
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool FileSize(FileTraits::Handle h, std::uint64_t* size) {
-    struct stat st;
-    if (::fstat(h, &st) != 0) return false;
-    *size = static_cast<std::uint64_t>(st.st_size);
-    return true;
-}
-
-bool ReadAt(FileTraits::Handle h, std::uint64_t offset, void* into, std::size_t n, std::size_t* got) {
-    *got = 0;
-    if (::lseek(h, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
-    while (*got < n) {
-        std::size_t part = 0;
-        if (!ReadSome(h, static_cast<unsigned char*>(into) + *got, n - *got, &part)) return false;
-        if (part == 0) break;
-        *got += part;
-    }
-    return true;
-}
-
-bool ReadSome(FileTraits::Handle h, void* into, std::size_t n, std::size_t* got) {
-    for (;;) {
-        ssize_t r = ::read(h, into, std::min(kChunk, n));
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return false;
-        *got = static_cast<std::size_t>(r);
-        return true;
-    }
-}
+#else
 
 FilePath::FilePath(std::string text) : text_(std::move(text)) {}
-
 
 ReadAccess ProbeRead(const std::string& path) {
     if (path.empty()) return ReadAccess::Absent;
@@ -340,29 +270,47 @@ ReadAccess ProbeRead(const std::string& path) {
     return ok && S_ISDIR(st.st_mode) ? ReadAccess::Absent : ReadAccess::Blocked;
 }
 
+#endif
+
+FileTraits::Handle OpenForReading(const std::string& path) { return sys::OpenForReading(path); }
+
+bool FileSize(FileTraits::Handle h, std::uint64_t* size) { return sys::Size(h, size); }
+
+bool ReadSome(FileTraits::Handle h, void* into, std::size_t n, std::size_t* got) {
+    return sys::Read(h, into, std::min(kChunk, n), got);
+}
+
+bool ReadAt(FileTraits::Handle h, std::uint64_t offset, void* into, std::size_t n, std::size_t* got) {
+    *got = 0;
+    if (!sys::Seek(h, offset)) return false;
+    while (*got < n) {
+        std::size_t part = 0;
+        if (!ReadSome(h, static_cast<unsigned char*>(into) + *got, n - *got, &part)) return false;
+        if (part == 0) break;
+        *got += part;
+    }
+    return true;
+}
+
 namespace {
 
 template <class Bytes>
 Bytes ReadAll(const std::string& path) {
-    UniqueFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    UniqueFile file(OpenForReading(path));
     if (!file) RaiseCannotOpen(path);
-    const int fd = file.get();
+    std::uint64_t size = 0;
+    if (!FileSize(file.get(), &size)) RaiseCannotOpen(path);
+    // A 32-bit process cannot hold more than this in one block anyway.
+    if (size > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max())) RaiseCannotOpen(path);
 
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) RaiseCannotOpen(path);
-    if (std::uint64_t(st.st_size) > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max()))
-        RaiseCannotOpen(path);
-
-    Bytes bytes(static_cast<std::size_t>(st.st_size), 0);
+    Bytes bytes(static_cast<std::size_t>(size), 0);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t got = ::read(fd, &bytes[0] + done, std::min(kChunk, bytes.size() - done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
+        std::size_t got = 0;
+        if (!ReadSome(file.get(), &bytes[0] + done, bytes.size() - done, &got))
             RaiseCannotOpen(path);
-        }
         if (got == 0) break;  // the file shrank meanwhile
-        done += static_cast<std::size_t>(got);
+        done += got;
     }
     bytes.resize(done);
     return bytes;
@@ -370,75 +318,66 @@ Bytes ReadAll(const std::string& path) {
 
 }  // namespace
 
-namespace {
-
-std::string NativeOf(const FilePath& path) { return path.Text(); }
-std::string TemporaryOf(const std::string& target) { return target + ".tmp~"; }
-
-int CreateTemporary(const std::string& temp) {
-    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+bool CanWriteFile(const FilePath& path) {
+    const sys::Native target = sys::NativeOf(path);
+    const sys::Native temp = sys::TemporaryOf(target);
+    UniqueFile probe(sys::CreateTemporary(temp));
+    if (probe) {
+        probe.reset();
+        sys::Remove(temp);
+        return true;
+    }
+    return bool(UniqueFile(sys::OpenInPlace(target)));
 }
 
-int OpenInPlace(const std::string& target) {
-    int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st;
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        return -1;
+namespace {
+
+// All n bytes at offset, *end moved past each part written. False on an
+// error or a write that takes nothing (a full disk).
+bool WriteAllAt(FileTraits::Handle h, std::uint64_t offset, const void* data, std::size_t n,
+                std::uint64_t* end) {
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    while (n > 0) {
+        std::size_t put = 0;
+        if (!sys::WriteAt(h, offset, p, std::min(kChunk, n), &put) || put == 0) return false;
+        p += put;
+        n -= put;
+        offset += put;
+        *end = std::max(*end, offset);
     }
-    return fd;
+    return true;
 }
 
 }  // namespace
 
-bool CanWriteFile(const FilePath& path) {
-    std::string temp = TemporaryOf(path.Text());
-    int fd = CreateTemporary(temp);
-    if (fd >= 0) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return true;
-    }
-    fd = OpenInPlace(path.Text());
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
-
 void ReplacingFile::RawWriteAt(std::uint64_t offset, const void* data, std::size_t n) {
-    if (!file_) RaiseWriteError();
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    while (n > 0) {
-        ssize_t put = ::pwrite(file_.get(), p, std::min(kChunk, n), static_cast<off_t>(offset));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) RaiseWriteError();
-        p += put;
-        n -= static_cast<std::size_t>(put);
-        offset += static_cast<std::uint64_t>(put);
-        end_ = std::max(end_, offset);
-    }
+    if (!file_ || !WriteAllAt(file_.get(), offset, data, n, &end_)) RaiseWriteError();
 }
 
 void ReplacingFile::Commit(Flush flush) {
     if (!file_) RaiseCannotCreate(path_);
     // Closed here, not by the owner: a failed close is a failed write.
-    int fd = file_.release();
-    // In place, whatever of the old file lies past the new end goes.
-    bool cut = !inPlace_ || ::ftruncate(fd, static_cast<off_t>(end_)) == 0;
-    if (cut && inPlace_ && headHeld_)
-        cut = (flush == Flush::No || ::fsync(fd) == 0) && ::pwrite(fd, &head_, 1, 0) == 1;
-    bool flushed = flush == Flush::No || ::fsync(fd) == 0;
-    bool closed = ::close(fd) == 0;
+    FileTraits::Handle h = file_.release();
+    const bool flushing = flush == Flush::Yes;
+    // In place, whatever of the old file lies past the new end goes, and the
+    // first byte comes last, once the rest is on the disk.
+    bool cut = !inPlace_ || sys::Truncate(h, end_);
+    if (cut && inPlace_ && headHeld_) {
+        std::size_t put = 0;
+        cut = (!flushing || sys::Flush(h)) && sys::WriteAt(h, 0, &head_, 1, &put) && put == 1;
+    }
+    bool flushed = !flushing || sys::Flush(h);
+    bool closed = sys::Close(h);
     if (inPlace_) {
         if (!cut || !flushed || !closed) RaiseWriteError();
         return;
     }
     if (!flushed || !closed) {
-        ::unlink(tempPath_.c_str());
+        sys::Remove(tempPath_);
         RaiseWriteError();
     }
-    if (std::rename(tempPath_.c_str(), target_.c_str()) != 0) {
-        ::unlink(tempPath_.c_str());
+    if (!sys::Replace(tempPath_, target_, false)) {
+        sys::Remove(tempPath_);
         RaiseCannotCreate(path_);
     }
     tempPath_.clear();
@@ -447,17 +386,43 @@ void ReplacingFile::Commit(Flush flush) {
 void ReplacingFile::Discard() noexcept {
     if (file_) {
         file_.reset();
-        if (!inPlace_) ::unlink(tempPath_.c_str());
+        if (!inPlace_) sys::Remove(tempPath_);
     }
 }
 
-#endif
+SideCopy::SideCopy(const FilePath& path)
+    : target_(sys::NativeOf(path)), temp_(sys::TemporaryOf(target_)),
+      tempText_(path.Text() + ".tmp~") {}
+
+SideCopy::~SideCopy() {
+    if (made_) sys::Remove(temp_);
+}
+
+SideCopy::Made SideCopy::Make(const std::string& bytes) {
+    UniqueFile file(sys::CreateTemporary(temp_));
+    if (!file) return sys::CreateWasRefused() ? Made::Locked : Made::Failed;
+    made_ = true;
+    std::uint64_t end = 0;
+    bool written = WriteAllAt(file.get(), 0, bytes.data(), bytes.size(), &end);
+    return written && sys::Close(file.release()) ? Made::Yes : Made::Failed;
+}
+
+bool SideCopy::Commit() {
+    if (!made_) return false;
+    // The writer went by name; what it wrote reaches the disk through a handle
+    // of our own.
+    UniqueFile file(sys::OpenInPlace(temp_));
+    bool flushed = file && sys::Flush(file.get()) && sys::Close(file.release());
+    if (!flushed || !sys::Replace(temp_, target_, true)) return false;
+    made_ = false;
+    return true;
+}
 
 ReplacingFile::ReplacingFile(const FilePath& path)
-    : path_(path.Text()), target_(NativeOf(path)), tempPath_(TemporaryOf(target_)) {
-    file_.reset(CreateTemporary(tempPath_));
+    : path_(path.Text()), target_(sys::NativeOf(path)), tempPath_(sys::TemporaryOf(target_)) {
+    file_.reset(sys::CreateTemporary(tempPath_));
     if (!file_) {
-        file_.reset(OpenInPlace(target_));
+        file_.reset(sys::OpenInPlace(target_));
         if (!file_) RaiseCannotCreate(path_);
         inPlace_ = true;
         tempPath_.clear();

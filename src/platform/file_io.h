@@ -112,10 +112,6 @@ private:
     void Discard() noexcept;
     void RawWriteAt(std::uint64_t offset, const void* data, std::size_t n);
 #ifdef _WIN32
-    bool WriteHead(void* handle);
-#endif
-
-#ifdef _WIN32
     using NativePath = std::wstring;
 #else
     using NativePath = std::string;
@@ -129,6 +125,39 @@ private:
     bool headHeld_ = false;  // in place: a zero stands at offset 0 until Commit
     unsigned char head_ = 0;
     UniqueFile file_;  // invalid once committed or discarded
+};
+
+// A copy of a file made beside it (path + ".tmp~") for a writer that goes by
+// the file's name, as the private-profile API does. Commit moves it over the
+// file once it is on the disk; without Commit it is deleted.
+class SideCopy {
+public:
+    explicit SideCopy(const FilePath& path);
+    ~SideCopy();
+    SideCopy(const SideCopy&) = delete;
+    SideCopy& operator=(const SideCopy&) = delete;
+
+    // Makes the copy holding bytes. Locked: the folder takes no new file (its
+    // files may still be written in place); Failed: a full disk, a gone
+    // folder, anything else.
+    enum class Made { Yes, Locked, Failed };
+    Made Make(const std::string& bytes);
+    // The copy's name, for the writer.
+    const std::string& Path() const { return tempText_; }
+    // Flushes the copy and moves it over the file; false (the copy deleted,
+    // the file as it was) when either fails.
+    bool Commit();
+
+private:
+#ifdef _WIN32
+    using NativePath = std::wstring;
+#else
+    using NativePath = std::string;
+#endif
+    NativePath target_;
+    NativePath temp_;
+    std::string tempText_;
+    bool made_ = false;  // a copy stands to be deleted
 };
 
 // The whole text as the file's bytes, through ReplacingFile (an empty text

@@ -108,6 +108,30 @@ TEST(ImageFileIo, UncommittedFileLeavesTheOldOneWhole) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// The settings file's copy: written by name in between, it takes the file's
+// place only on Commit, and never stays behind.
+TEST(ImageFileIo, SideCopyReplacesOnlyOnCommit) {
+    TempDir dir;
+    const std::string path = dir / "Lumiframe.ini";
+    const Bytes old{'o', 'l', 'd'};
+    for (bool commit : {false, true}) {
+        WriteBytes(path, old);
+        {
+            lf::SideCopy copy(path);
+            ASSERT_EQ(copy.Make("old"), lf::SideCopy::Made::Yes);
+            EXPECT_EQ(copy.Path(), path + ".tmp~");
+            EXPECT_EQ(ReadBytes(copy.Path()), old);
+            WriteBytes(copy.Path(), Bytes{'n', 'e', 'w'});
+            if (commit) EXPECT_TRUE(copy.Commit());
+        }
+        EXPECT_EQ(ReadBytes(path), commit ? (Bytes{'n', 'e', 'w'}) : old) << commit;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
+    lf::SideCopy gone(dir / "no-such-folder/Lumiframe.ini");
+    EXPECT_EQ(gone.Make(""), lf::SideCopy::Made::Failed);
+    EXPECT_FALSE(gone.Commit());
+}
+
 TEST(ImageFileIo, ShortWriteIsAWriteErrorAndKeepsTheOldFile) {
     TempDir dir;
     const std::string path = dir / "list.csv";
