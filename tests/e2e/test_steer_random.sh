@@ -50,18 +50,25 @@ for _ in 1 2 3 4; do next_new; done
 # A drag moves the window and is no click: hide on click is on, yet the window stays.
 read -r l t _ < <(lf_info "$form" rect | tr , ' ')
 image=$(lf_do find-child "$form" TImage)
-IFS=, read -r il it ir ib < <(lf_info "$image" rect)
-x=$(((il + ir) / 2)) y=$(((it + ib) / 2))
 deadline=$((SECONDS + LF_TIMEOUT))
 while :; do
+  IFS=, read -r il it ir ib < <(lf_info "$image" rect)
+  x=$(((il + ir) / 2)) y=$(((it + ib) / 2))
   xdotool mousemove "$x" "$y" mousedown 1 mousemove $((x + 20)) $((y + 10)) mousemove $((x + 60)) $((y + 40)) \
     mouseup 1 || lf_fail "xdotool cannot drag"
-  [[ $(lf_info "$form" rect | cut -d, -f1,2) == "$((l + 60)),$((t + 40))" ]] && break
+  if [[ $(lf_info "$form" rect | cut -d, -f1,2) == "$((l + 60)),$((t + 40))" ]]; then
+    lf_expect_eq "$(lf_info "$form" visible)" 1 "window shown after the drag"
+    break
+  fi
   ((SECONDS < deadline)) || lf_fail "the drag did not move the window: $(lf_info "$form" rect)"
+  # A real drag whose moves were lost is a click, and hides the window: bring it back and retry.
+  if [[ $(lf_info "$form" visible) == 0 ]]; then
+    lf_do tray dblclk
+    lf_do wait-window "$form" --visible >/dev/null
+  fi
   sleep 0.3
   read -r l t _ < <(lf_info "$form" rect | tr , ' ')
 done
-lf_expect_eq "$(lf_info "$form" visible)" 1 "window shown after the drag"
 read -r l t _ < <(lf_info "$form" rect | tr , ' ')
 
 lf_do tray rdown
