@@ -360,6 +360,21 @@ void TForm1::TakeListEdits() {
     else listBeforeEdits_.reset();
 }
 
+// The list view ends without a message; what was typed there counts.
+void TForm1::EndListView() {
+    ListView.SetChecked(false);
+    Photo.SetVisible(false);
+    TakeListEdits();
+}
+
+// The list with entries from first on appended by us: the order takes them
+// into its pass, and an open list view compares later edits with it.
+void TForm1::AppendToList(std::string text, int first) {
+    Photo.SetText(std::move(text));
+    order_.Added(first, LineCount(Photo.Text()));
+    if (listBeforeEdits_) listBeforeEdits_ = Photo.Text();
+}
+
 void TForm1::N7Click() {
     Timer1.SetInterval(0);
     OpenDialog1.SetFirstFilter(AllPhotosFilterEntry());
@@ -368,25 +383,19 @@ void TForm1::N7Click() {
         std::string text = Photo.Text();
         int first = LineCount(text);
         for (const std::string& file : OpenDialog1.Files()) text += file + "\r\n";
-        Photo.SetText(text);
-        order_.Added(first, LineCount(text));
-        if (listBeforeEdits_) listBeforeEdits_ = text;
+        AppendToList(std::move(text), first);
     }
     Rearm();
 }
 
 // The photos under a folder, registered as "画像登録" registers files.
+// While another search runs, the folder joins it (RegisterPaths).
 void TForm1::AddFolder1Click() {
-    if (search_) {
-        // Another search runs: the folder joins it.
-        std::wstring folder = PickFolder("さぁフォルダ登録だ！！");
-        if (!folder.empty()) search_->Add(folder);
-        return;
-    }
-    Timer1.SetInterval(0);
+    bool joining = search_ != nullptr;
+    if (!joining) Timer1.SetInterval(0);
     std::wstring folder = PickFolder("さぁフォルダ登録だ！！");
     if (!folder.empty()) RegisterPaths({folder});
-    else Rearm();
+    else if (!joining) Rearm();
 }
 
 // What counts as a photo in a folder or a drop: what the register dialog
@@ -424,11 +433,7 @@ void TForm1::RegisterPaths(const std::vector<std::wstring>& paths) {
         std::string text = Photo.Text();
         int first = LineCount(text);
         result = AppendNew(text, search.Found(), FullPathKey);
-        if (result.added > 0) {
-            Photo.SetText(text);
-            order_.Added(first, LineCount(text));
-            if (listBeforeEdits_) listBeforeEdits_ = text;
-        }
+        if (result.added > 0) AppendToList(std::move(text), first);
     }
     Rearm();
     if (complete) MessageDlg(RegistrationSummary(result, search.Unnamed()), mtInformation, mbOK);
@@ -454,9 +459,7 @@ void TForm1::RemoveNamedEntry(int index, const std::string& entry, bool wasInLis
 }
 
 void TForm1::Delete1Click() {
-    ListView.SetChecked(false);
-    Photo.SetVisible(false);
-    TakeListEdits();
+    EndListView();
     Timer1.SetInterval(0);
     int index = CurrentIndex;
     const std::string& text = Photo.Text();
@@ -476,9 +479,7 @@ void TForm1::ListViewClick() {
         return;
     }
     if (Photo.Visible()) {
-        ListView.SetChecked(false);
-        Photo.SetVisible(false);
-        TakeListEdits();
+        EndListView();
     } else {
         listBeforeEdits_ = Photo.Text();
         ListView.SetChecked(true);
@@ -598,9 +599,7 @@ void TForm1::Prev1Click() { StepNow(StepDirection::Back); }
 // "次を表示" and "前を表示": the step at once, the slideshow going on from there.
 void TForm1::StepNow(StepDirection direction) {
     Timer1.SetInterval(0);
-    ListView.SetChecked(false);
-    Photo.SetVisible(false);
-    TakeListEdits();
+    EndListView();
     // A failed step ends the command too, and leaves the slideshow stopped.
     if (RunStep(direction) == StepEnd::Failed) return;
     Rearm();

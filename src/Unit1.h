@@ -118,6 +118,8 @@ private:
     void OnWheel(int delta);
     void OpenShownPhoto();
     void TakeListEdits();
+    void EndListView();
+    void AppendToList(std::string text, int first);
     void ReadPass();
     void WritePass(lf::IniStore& ini);
     bool OfferRemovalIfMissing(const std::string& path);

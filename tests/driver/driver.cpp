@@ -1171,27 +1171,36 @@ void CmdWatchBlock(const Args& a) {
   Print(L"max_block_ms=" + Num((long long)(longest + 0.5)));
 }
 
+// The process's memory counters; false where the system cannot tell them.
+bool MemoryOf(HANDLE p, PROCESS_MEMORY_COUNTERS_EX& pmc) {
+  // Looked up at run time: the import library would send us to psapi.dll.
+  using MemInfo = BOOL(WINAPI*)(HANDLE, PPROCESS_MEMORY_COUNTERS, DWORD);
+  auto info = (MemInfo)(void*)GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
+                                             "K32GetProcessMemoryInfo");
+  pmc = {};
+  pmc.cb = sizeof pmc;
+  return info && info(p, (PPROCESS_MEMORY_COUNTERS)&pmc, sizeof pmc);
+}
+
+// Wine leaves PrivateUsage empty; the page-file usage is the same figure on Windows.
+SIZE_T PrivateBytes(const PROCESS_MEMORY_COUNTERS_EX& pmc) {
+  return pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage;
+}
+
 void CmdWatchMemory(const Args& a) {
   std::wstring until = a.Get(L"--until");
   double seconds = wcstod(a.Get(L"--seconds", L"120").c_str(), nullptr);
   HANDLE p = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE, Pid());
   if (!p) throw Failure("cannot open the process");
-  using MemInfo = BOOL(WINAPI*)(HANDLE, PPROCESS_MEMORY_COUNTERS, DWORD);
-  auto info = (MemInfo)(void*)GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
-                                             "K32GetProcessMemoryInfo");
-  if (!info) throw Failure("no K32GetProcessMemoryInfo");
+  PROCESS_MEMORY_COUNTERS_EX pmc;
+  if (!MemoryOf(p, pmc)) throw Failure("no K32GetProcessMemoryInfo");
   Print(L"watching");
   SIZE_T most = 0;
   DWORD end = GetTickCount() + (DWORD)(seconds * 1000);
   while ((LONG)(end - GetTickCount()) > 0) {
     if (!until.empty() && GetFileAttributesW(until.c_str()) != INVALID_FILE_ATTRIBUTES) break;
     if (WaitForSingleObject(p, 0) == WAIT_OBJECT_0) break;
-    PROCESS_MEMORY_COUNTERS_EX pmc = {};
-    pmc.cb = sizeof pmc;
-    if (info(p, (PPROCESS_MEMORY_COUNTERS)&pmc, sizeof pmc)) {
-      SIZE_T now = pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage;
-      if (now > most) most = now;
-    }
+    if (MemoryOf(p, pmc) && PrivateBytes(pmc) > most) most = PrivateBytes(pmc);
     Sleep(2);
   }
   CloseHandle(p);
@@ -1262,15 +1271,9 @@ void CmdGuiResources(const Args&) {
   if (!p) throw Failure("cannot open the process");
   Print(L"gdi=" + Num(GetGuiResources(p, GR_GDIOBJECTS)));
   Print(L"user=" + Num(GetGuiResources(p, GR_USEROBJECTS)));
-  // Looked up at run time: the import library would send us to psapi.dll.
-  using MemInfo = BOOL(WINAPI*)(HANDLE, PPROCESS_MEMORY_COUNTERS, DWORD);
-  auto info = (MemInfo)(void*)GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
-                                             "K32GetProcessMemoryInfo");
-  PROCESS_MEMORY_COUNTERS_EX pmc = {};
-  pmc.cb = sizeof pmc;
-  if (info && info(p, (PPROCESS_MEMORY_COUNTERS)&pmc, sizeof pmc)) {
-    // Wine leaves PrivateUsage empty; the page-file usage is the same figure on Windows.
-    Print(L"private_bytes=" + Num(pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage));
+  PROCESS_MEMORY_COUNTERS_EX pmc;
+  if (MemoryOf(p, pmc)) {
+    Print(L"private_bytes=" + Num(PrivateBytes(pmc)));
     Print(L"working_set=" + Num(pmc.WorkingSetSize));
   }
   CloseHandle(p);
@@ -1295,13 +1298,9 @@ void CmdCpu(const Args&) {
   wchar_t ms[32];
   swprintf(ms, 32, L"%.1f", double(ticks(kernel) + ticks(user)) / 1e4);
   Print(std::wstring(L"cpu_ms=") + ms);
-  using MemInfo = BOOL(WINAPI*)(HANDLE, PPROCESS_MEMORY_COUNTERS, DWORD);
-  auto info = (MemInfo)(void*)GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
-                                             "K32GetProcessMemoryInfo");
-  PROCESS_MEMORY_COUNTERS_EX pmc = {};
-  pmc.cb = sizeof pmc;
-  if (info && info(p, (PPROCESS_MEMORY_COUNTERS)&pmc, sizeof pmc)) {
-    Print(L"private_bytes=" + Num(pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage));
+  PROCESS_MEMORY_COUNTERS_EX pmc;
+  if (MemoryOf(p, pmc)) {
+    Print(L"private_bytes=" + Num(PrivateBytes(pmc)));
     Print(L"peak_private_bytes=" + Num(pmc.PeakPagefileUsage));
   }
   CloseHandle(p);

@@ -87,16 +87,22 @@ void ForEachTool(Visit visit) {
   EnumWindows(Walk::Next, (LPARAM)&walk);
 }
 
+// A 32-bit DIB's description, top row first.
+BITMAPINFO TopDown32(int w, int h) {
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  return bi;
+}
+
 // What the tray host has drawn in one tray place, as "W H" and W * H hex RRGGBB values, row by row.
 std::wstring Capture(HWND window, const RECT& r) {
   int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0 || w > 256 || h > 256) return L"0 0";
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;  // top row first
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  BITMAPINFO bi = TopDown32(w, h);
   void* bits = nullptr;
   HDC screen = GetDC(window);
   HDC mem = CreateCompatibleDC(screen);
@@ -160,12 +166,7 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeSmallIcon(void* param) {
   if (info.hbmColor) DeleteObject(info.hbmColor);
   if (info.hbmMask) DeleteObject(info.hbmMask);
   if (w <= 0 || h <= 0 || w > 256 || h > 256) return WriteOut(req, L"0 0");
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;  // top row first
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  BITMAPINFO bi = TopDown32(w, h);
   void* bits = nullptr;
   HDC mem = CreateCompatibleDC(nullptr);
   HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
