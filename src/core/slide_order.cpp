@@ -10,12 +10,14 @@ namespace lf {
 SlideOrder::SlideOrder(std::uint32_t seed) : rng_(seed) {}
 
 void SlideOrder::SetRandom(bool on) {
+    ++revision_;
     random_ = on;
     pass_.clear();
     passCount_ = 0;
 }
 
 int SlideOrder::Next(int current, int count) {
+    ++revision_;
     while (at_ < history_.size()) {
         int index = history_[at_++];
         if (index < count) return index;
@@ -25,7 +27,14 @@ int SlideOrder::Next(int current, int count) {
     return next;
 }
 
+int SlideOrder::PeekNext(int current, int count) const {
+    // A copy takes the step: its random engine draws what ours would.
+    SlideOrder copy(*this);
+    return copy.Next(current, count);
+}
+
 int SlideOrder::Previous(int current, int count) {
+    ++revision_;
     if (at_ >= 2 && history_[at_ - 2] < count) {
         --at_;
         return history_[at_ - 1];
@@ -46,11 +55,13 @@ void SlideOrder::Remember(int index) {
 }
 
 void SlideOrder::Removed(int index) {
+    ++revision_;
     Rewrite([index](int i) { return i < index ? i : i == index ? -1 : i - 1; });
     if (passCount_ > 0) --passCount_;
 }
 
 void SlideOrder::Added(int first, int count) {
+    ++revision_;
     if (passCount_ == 0) return;
     // Under way, the pass takes them into its unshown part; a finished one
     // leaves them to the next.
@@ -60,6 +71,7 @@ void SlideOrder::Added(int first, int count) {
 }
 
 void SlideOrder::Remap(const std::vector<int>& oldToNew, int count) {
+    ++revision_;
     Rewrite([&oldToNew](int i) {
         return i >= 0 && i < static_cast<int>(oldToNew.size()) ? oldToNew[static_cast<std::size_t>(i)] : -1;
     });
@@ -128,6 +140,7 @@ SlideOrder::Pass SlideOrder::SavedPass() const {
 }
 
 void SlideOrder::RestorePass(const Pass& pass, int count) {
+    ++revision_;
     if (!random_ || pass.count != count || count <= 0 ||
         pass.unshown.size() != static_cast<std::size_t>(count))
         return;

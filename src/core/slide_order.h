@@ -25,6 +25,9 @@ public:
     // entry shown last is current: the history forward first, then the next
     // new one (index order with wrap, or the pass).
     int Next(int current, int count);
+    // What Next would answer now, consuming nothing: the same entry, the
+    // same pass and the same random draws.
+    int PeekNext(int current, int count) const;
 
     // The entry shown before the current one; with nothing to go back to,
     // the entry before current in list order, wrapping.
@@ -49,6 +52,10 @@ public:
     // Takes up a saved pass; one that does not fit the list is dropped.
     void RestorePass(const Pass& pass, int count);
 
+    // Counts every change that may change what Next answers (a step, the
+    // list, the random mode), so a step prepared ahead can tell it is stale.
+    std::uint64_t Revision() const { return revision_; }
+
 private:
     int TakeFromPass(int current, int count);
     void StartPass(int current, int count);
@@ -65,6 +72,7 @@ private:
     std::size_t at_ = 0;      // entries up to and including the current one
     std::vector<int> pass_;   // the pass's unshown entries; the next is at the back
     int passCount_ = 0;       // the list's count the pass is over
+    std::uint64_t revision_ = 0;
 };
 
 // Unshown entries as text for the settings file, and back; bad text gives an

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/step_target.h"
 #include "core/wallpaper_size.h"
 #include "platform/file_io.h"
 
@@ -18,13 +19,6 @@ std::vector<PixelSize> MonitorPixelSizes();
 // The box around all monitors, in device pixels.
 PixelSize VirtualScreenPixels();
 
-// A file's size and last write time; all zero when it is not there.
-struct FileStamp {
-    std::uint64_t size = 0;
-    std::uint64_t written = 0;
-    bool operator==(const FileStamp& o) const { return size == o.size && written == o.written; }
-    bool operator!=(const FileStamp& o) const { return !(*this == o); }
-};
 FileStamp StampOf(const FilePath& path);
 
 }  // namespace lf

@@ -1,0 +1,26 @@
+#include "core/step_target.h"
+
+namespace lf {
+
+namespace {
+
+bool Same(const PixelSize& a, const PixelSize& b) { return a.width == b.width && a.height == b.height; }
+
+}  // namespace
+
+bool StillRight(const StepTarget& made, const StepTarget& now) {
+    if (made.revision != now.revision || made.index != now.index || made.path != now.path ||
+        made.stamp != now.stamp || made.mode != now.mode)
+        return false;
+    if (made.mode == StepMode::Window)
+        return made.client.width == now.client.width && made.client.height == now.client.height &&
+               made.sizePolicy == now.sizePolicy;
+    if (made.placement != now.placement || !Same(made.virtualScreen, now.virtualScreen) ||
+        made.file != now.file || made.monitors.size() != now.monitors.size())
+        return false;
+    for (std::size_t i = 0; i < made.monitors.size(); ++i)
+        if (!Same(made.monitors[i], now.monitors[i])) return false;
+    return true;
+}
+
+}  // namespace lf

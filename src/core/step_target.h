@@ -1,0 +1,45 @@
+#pragma once
+// What a step prepared ahead was made for, and whether it still fits the
+// step that comes: anything here that changed since makes it useless.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/slideshow.h"
+#include "core/wallpaper_size.h"
+
+namespace lf {
+
+// A file's size and last write time; all zero when it is not there.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::uint64_t written = 0;
+    bool operator==(const FileStamp& o) const { return size == o.size && written == o.written; }
+    bool operator!=(const FileStamp& o) const { return !(*this == o); }
+};
+
+enum class StepMode { Window, Wallpaper };
+
+struct StepTarget {
+    // The order's revision it was asked at (SlideOrder::Revision), and the
+    // entry the order named then.
+    std::uint64_t revision = 0;
+    int index = -1;
+    std::string path;
+    FileStamp stamp;
+    StepMode mode = StepMode::Window;
+    // Window: the client the photo is fitted into and the side it keeps.
+    ClientSize client{0, 0};
+    std::string sizePolicy;
+    // Wallpaper: what decides the bitmap's size, and the file it replaces.
+    WallpaperPlacement placement = WallpaperPlacement::Unknown;
+    std::vector<PixelSize> monitors;
+    PixelSize virtualScreen{0, 0};
+    std::string file;
+};
+
+// Whether what was made for `made` may be shown for the step `now`
+// describes. Only what the mode uses counts.
+bool StillRight(const StepTarget& made, const StepTarget& now);
+
+}  // namespace lf
