@@ -192,3 +192,34 @@ TEST_F(ImagePhoto, CopiesShareTheBytesAndDecodeAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// A preparation overtaken by the user stops: every JPEG decode and write
+// raises DecodeCancelled while the flag is set, leaves no bitmap file, and
+// the same photo decodes once it is cleared.
+TEST_F(ImagePhoto, ACancelStopsEveryDecodeAndWrite) {
+    for (const char* name : {"colour", "progressive", "grey", "tall"}) {
+        SCOPED_TRACE(name);
+        std::atomic<bool> cancel{true};
+        lf::LoadedImage photo;
+        photo.LoadFromFile(At(std::string(name) + ".jpg"));
+        photo.SetCancel(&cancel);
+        const std::string bmp = At(std::string(name) + ".cancelled.bmp");
+        lf::Dib dib;
+        EXPECT_THROW(photo.Decode(dib), lf::DecodeCancelled);
+        EXPECT_THROW(photo.DecodeAtSize(20, 20, dib), lf::DecodeCancelled);
+        EXPECT_THROW(photo.DecodeToCover(20, 20, dib), lf::DecodeCancelled);
+        EXPECT_THROW(photo.SaveAsBitmap(bmp), lf::DecodeCancelled);
+        EXPECT_THROW(photo.SaveAsBitmap(bmp, 20, 20), lf::DecodeCancelled);
+        EXPECT_FALSE(std::filesystem::exists(bmp));
+        EXPECT_FALSE(std::filesystem::exists(bmp + ".tmp~"));
+        cancel = false;
+        photo.DecodeAtSize(20, 20, dib);
+        EXPECT_EQ(dib.width, 20);
+        photo.SaveAsBitmap(bmp, 20, 20);
+        EXPECT_TRUE(std::filesystem::exists(bmp));
+    }
+}
+
+}  // namespace

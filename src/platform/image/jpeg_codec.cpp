@@ -27,6 +27,7 @@ struct ErrorTrap {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     bool sinkFailed;
+    bool cancelled;
 };
 
 void TrapExit(j_common_ptr cinfo) {
@@ -44,6 +45,7 @@ void InstallTrap(jpeg_decompress_struct* cinfo, ErrorTrap* trap) {
     trap->pub.emit_message = IgnoreMessage;
     trap->pub.output_message = IgnoreOutput;
     trap->sinkFailed = false;
+    trap->cancelled = false;
 }
 
 [[noreturn]] void SinkFailed(jpeg_decompress_struct* cinfo) {
@@ -64,6 +66,7 @@ struct ScanGuard {
     jpeg_progress_mgr pub;
     int scan;
     std::uint64_t cost;
+    const std::atomic<bool>* cancel;
 };
 
 // A scan's cost in units of one Huffman-coded block without restart markers
@@ -95,6 +98,11 @@ std::uint64_t ScanCost(j_decompress_ptr cinfo) {
 void GuardScans(j_common_ptr common) {
     j_decompress_ptr cinfo = reinterpret_cast<j_decompress_ptr>(common);
     ScanGuard* guard = reinterpret_cast<ScanGuard*>(common->progress);
+    if (guard->cancel && guard->cancel->load(std::memory_order_relaxed)) {
+        ErrorTrap* trap = reinterpret_cast<ErrorTrap*>(common->err);
+        trap->cancelled = true;
+        std::longjmp(trap->jump, 1);
+    }
     if (cinfo->input_scan_number == guard->scan) return;
     guard->scan = cinfo->input_scan_number;
     guard->cost += ScanCost(cinfo);
@@ -410,6 +418,7 @@ bool DecodeTrapped(jpeg_decompress_struct* cinfo, ErrorTrap* trap, ScanGuard* gu
     cinfo->mem->max_memory_to_use =
         static_cast<long>(std::max<std::uint64_t>(kMaxPixelBytes - pixels, 1));
     guard->pub.progress_monitor = GuardScans;
+    guard->cancel = input.cancel;
     cinfo->progress = &guard->pub;
 
     jpeg_start_decompress(cinfo);
@@ -480,6 +489,7 @@ int DecodeJpeg(const JpegInput& input, const JpegSink* sink) {
     JpegInput chosen = input;
     try {
         if (sink->scaleEighths == 1) chosen = dcOnly.emplace(input).Input();
+        chosen.cancel = input.cancel;
     } catch (const std::bad_alloc&) {
         // Decoded whole instead.
     }
@@ -487,7 +497,7 @@ int DecodeJpeg(const JpegInput& input, const JpegSink* sink) {
     ErrorTrap trap;
     ScanGuard guard{};
     if (DecodeTrapped(&cinfo, &trap, &guard, chosen, sink)) return 0;
-    return trap.sinkFailed ? kJpegSinkFailed : trap.pub.msg_code;
+    return trap.cancelled ? kJpegCancelled : trap.sinkFailed ? kJpegSinkFailed : trap.pub.msg_code;
 }
 
 }  // namespace lf

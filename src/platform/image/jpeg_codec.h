@@ -4,6 +4,7 @@
 // the decompressor; the function above it, which holds the decompressor and
 // the error manager, returns the library's message number. Callers turn a
 // number into lf::Error; nothing here throws.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,6 +26,8 @@ constexpr int kJpegTooManyScans = 19;  // JERR_BAD_SCAN_SCRIPT
 
 // A sink's callback returned non-zero; the decode stopped there.
 constexpr int kJpegSinkFailed = -1;
+// The input's cancel flag was set; the decode stopped between rows.
+constexpr int kJpegCancelled = -2;
 
 enum class JpegColor { Gray, Color, Cmyk, Other };
 
@@ -85,6 +88,9 @@ struct JpegInput {
     // Fills up to n bytes; returns how many, 0 at the end (or on a read
     // error, which the reader keeps to report). Set, it replaces data.
     std::size_t (*read)(void* context, unsigned char* into, std::size_t n) = nullptr;
+    // Set (from another thread), the decode stops at its next row of
+    // blocks read or batch of rows out, whatever it is doing.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // Parses the header. Returns 0 or the library's message number.
@@ -99,7 +105,7 @@ inline int ReadJpegHeader(const unsigned char* data, std::size_t size, JpegHeade
 // Decodes at the sink's scale (full size by default) with block smoothing and the float IDCT: colour to
 // B,G,R, CMYK/YCCK converted to B,G,R, greyscale quantised to 236 levels.
 // Damaged or truncated data decodes as far as it goes. Returns 0, the
-// library's message number, or kJpegSinkFailed.
+// library's message number, kJpegSinkFailed or kJpegCancelled.
 int DecodeJpeg(const JpegInput& input, const JpegSink* sink);
 inline int DecodeJpeg(const unsigned char* data, std::size_t size, const JpegSink* sink) {
     JpegInput input;

@@ -311,6 +311,7 @@ int BandRows(int width, int channels) {
 }
 
 void FinishDecode(int code, const std::exception_ptr& error) {
+    if (code == kJpegCancelled) throw DecodeCancelled();
     if (code == kJpegSinkFailed && error) std::rethrow_exception(error);
     if (code != 0) RaiseDecoderError(code);
 }
@@ -324,10 +325,12 @@ struct PhotoSource {
     const std::string& path;
     const std::shared_ptr<const std::vector<unsigned char>>& bytes;
     UniqueFile file;
+    const std::atomic<bool>* cancel;
     bool failed = false;
 
-    PhotoSource(const std::string& p, const std::shared_ptr<const std::vector<unsigned char>>& b)
-        : path(p), bytes(b) {
+    PhotoSource(const std::string& p, const std::shared_ptr<const std::vector<unsigned char>>& b,
+                const std::atomic<bool>* c = nullptr)
+        : path(p), bytes(b), cancel(c) {
         if (path.empty()) return;
         file.reset(OpenForReading(path));
         if (!file) RaiseCannotOpen(path);
@@ -343,6 +346,7 @@ struct PhotoSource {
     }
     JpegInput Jpeg() {
         JpegInput in;
+        in.cancel = cancel;
         if (!path.empty()) {
             in.context = this;
             in.read = &PhotoSource::Read;
@@ -535,7 +539,7 @@ void LoadedImage::Decode(Dib& out, std::uint32_t background) const {
             DecodeSystemPhoto(path_, bytes_, name_, background, FrameRows::Shown, out);
             return;
         }
-        PhotoSource source(path_, bytes_);
+        PhotoSource source(path_, bytes_, cancel_);
         if (format_ == Format::Bitmap) {
             if (path_.empty()) {
                 DecodeBitmap(*bytes_, out);
@@ -573,7 +577,7 @@ void LoadedImage::SaveAsBitmap(const FilePath& path) const {
         SaveTurned(path);
         return;
     }
-    PhotoSource source(path_, bytes_);
+    PhotoSource source(path_, bytes_, cancel_);
     FileSink sink;
     sink.path = &path;
     sink.SetOrientation(orientation_);
@@ -587,7 +591,7 @@ void LoadedImage::SaveAsBitmap(const FilePath& path) const {
 // upright pixels are held once, for this call only, and the file's rows
 // gathered from them band by band.
 void LoadedImage::SaveTurned(const FilePath& path) const {
-    PhotoSource source(path_, bytes_);
+    PhotoSource source(path_, bytes_, cancel_);
     RawSink raw;
     JpegSink s{&raw, 64, &RawSink::Begin, &RawSink::Rows, &RawSink::RowsDone};
     source.Finish(DecodeJpeg(source.Jpeg(), &s), raw.error);
@@ -606,6 +610,7 @@ void LoadedImage::SaveTurned(const FilePath& path) const {
     ReplacingFile file(path);
     file.Write(headers.data(), headers.size());
     for (int yhi = height; yhi > 0; yhi -= rows) {
+        if (cancel_ && cancel_->load(std::memory_order_relaxed)) throw DecodeCancelled();
         const int ylo = std::max(0, yhi - rows);
         if (raw.channels == 3) GatherBand<3>(raw, orientation_, ylo, yhi, band.data(), stride);
         else GatherBand<1>(raw, orientation_, ylo, yhi, band.data(), stride);
@@ -627,7 +632,7 @@ void LoadedImage::DecodeToCover(int width, int height, Dib& out, std::uint32_t b
         }
         const bool swap = OrientationSwapsSides(orientation_);
         const int storedW = swap ? height_ : width_, storedH = swap ? width_ : height_;
-        PhotoSource source(path_, bytes_);
+        PhotoSource source(path_, bytes_, cancel_);
         DibSink sink;
         sink.dib = std::move(out);
         sink.bandRows = 64;
@@ -669,7 +674,7 @@ void LoadedImage::SaveAsBitmap(const FilePath& path, int width, int height) cons
     } else {
         const bool swap = OrientationSwapsSides(orientation_);
         const int storedW = swap ? height_ : width_, storedH = swap ? width_ : height_;
-        PhotoSource source(path_, bytes_);
+        PhotoSource source(path_, bytes_, cancel_);
         ReduceSink sink;
         sink.orientation = orientation_;
         sink.width = width;

@@ -1,7 +1,9 @@
 #pragma once
 // Photos: a JPEG, bitmap or other picture file loaded, decoded, and saved as
 // a bitmap file.
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,11 @@
 #include "platform/image/bitmap.h"
 
 namespace lf {
+
+// A decode stopped by its cancel flag (LoadedImage::SetCancel).
+struct DecodeCancelled : std::exception {
+    const char* what() const noexcept override { return "cancelled"; }
+};
 
 // A loaded photo: its file (or bytes, shared by copies), format and size.
 // The pixels are decoded on demand with fixed settings, reading the file in
@@ -79,6 +86,11 @@ public:
     // straight into the reduction. The full size writes as SaveAsBitmap.
     void SaveAsBitmap(const FilePath& path, int width, int height) const;
 
+    // While flag is set (from any thread) the decodes and writes of this
+    // photo stop where they are and raise DecodeCancelled: JPEG at its next
+    // row of blocks, the writes at their next band. Null: never.
+    void SetCancel(const std::atomic<bool>* flag) { cancel_ = flag; }
+
 private:
     void SaveTurned(const FilePath& path) const;
 
@@ -90,6 +102,7 @@ private:
     bool grayscale_ = false;
     int orientation_ = 1;
     std::string name_;  // the file the messages name
+    const std::atomic<bool>* cancel_ = nullptr;
 };
 
 }  // namespace lf
