@@ -46,6 +46,9 @@ const char kHideOnClickHelp[] =
 
 const char kWallpaperFile[] = "\\LFWallpaper.bmp";
 
+// From the worker: what it prepared is done.
+constexpr UINT kWmStepPrepared = WM_APP + 1;
+
 }  // namespace
 
 void TForm1::Build() { LoadLayout(*this, "UNIT1"); }
@@ -110,9 +113,11 @@ void TForm1::CreateWnd() {
     TrayIconData.SetTip(kInitialTip);
     TrayIconData.Add(Handle(), Application->Icon());
     AcceptDrops(Handle());
+    preparer_.SetWindow(Handle(), kWmStepPrepared);
 }
 
 void TForm1::DestroyWnd() {
+    preparer_.SetWindow(nullptr, 0);
     TrayIconData.Remove();
     TForm::DestroyWnd();
 }
@@ -138,6 +143,18 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case kWmDpiChanged:
         TrayIconData.ReloadIcon();
         break;  // and on: the window's own handling
+    case kWmStepPrepared:
+        OnPrepared();
+        return 0;
+    case WM_SIZE:
+    case WM_DISPLAYCHANGE:
+    case WM_SETTINGCHANGE: {
+        // The window's size, the screens or the wallpaper's placement
+        // decide the next step; a step changes them itself.
+        LRESULT result = TForm::WndProc(msg, wp, lp);
+        if (!stepRunning_) PrepareAhead();
+        return result;
+    }
     case WM_ENDSESSION:
         if (!wp) break;
         WMEndSession();
@@ -151,6 +168,7 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 // Windows is ending the session: keep what was registered since the start.
 // Each file is written whatever became of the other.
 void TForm1::WMEndSession() {
+    StopPreparing();
     try {
         SettingsWrite();
     } catch (const std::exception&) {
@@ -242,6 +260,7 @@ void TForm1::PhotoListPhase() {
 }
 
 void TForm1::FormClose(TCloseAction&) {
+    StopPreparing();
     SettingsWrite();
     ListWrite();
 }
@@ -365,6 +384,7 @@ void TForm1::EndListView() {
     ListView.SetChecked(false);
     Photo.SetVisible(false);
     TakeListEdits();
+    PrepareAhead();
 }
 
 // The list with entries from first on appended by us: the order takes them
@@ -493,31 +513,42 @@ void TForm1::ListViewClick() {
 void TForm1::Timer1Timer() { RunStep(StepDirection::Forward); }
 
 // The road of one step: the next entry, its check, then the window or the
-// wallpaper, then the tip and the re-arm.
+// wallpaper from what the worker prepared (or, not ready, once it is), then
+// the tip, the re-arm and the next step's preparation.
 TForm1::StepEnd TForm1::RunStep(StepDirection direction) {
     // A step waiting in its box, or any error box (of a step, of a paint),
     // holds the slideshow: ticks, "次を表示" and "ウィンドウ" start no second
     // step meanwhile.
     if (stepRunning_ || Application->ShowingError()) return StepEnd::Refused;
     FlagScope running(stepRunning_);
+    std::exception_ptr paintError;
     try {
         Timer1.SetInterval(0);
         if (modeB.Checked()) EnterWallpaperMode();
         TakeListEdits();
+        // A step still waiting for its picture is overtaken: the last one wins.
+        waiting_.reset();
         if (int n = LineCount(Photo.Text()); n > 0) {
+            const std::uint64_t revision = order_.Revision();
             CurrentIndex = direction == StepDirection::Forward ? order_.Next(CurrentIndex, n)
                                                                : order_.Previous(CurrentIndex, n);
             std::string path = LineAt(Photo.Text(), CurrentIndex);
-            if (OfferRemovalIfMissing(path)) {
-            } else if (modeA.Checked()) {
-                ShowInWindow(path);
-            } else {
-                ApplyAsWallpaper(path);
+            if (!OfferRemovalIfMissing(path)) {
+                StepTarget wanted = TargetFor(CurrentIndex, revision);
+                if (!ShowNow(wanted, paintError)) {
+                    // The worker makes it while this thread answers; the
+                    // photo, the tip and the re-arm come with it.
+                    if (!asked_ || !StillRight(*asked_, wanted)) {
+                        DropPrepared();
+                        AskFor(wanted);
+                    }
+                    waiting_ = std::move(wanted);
+                    return StepEnd::Done;
+                }
             }
         }
         RefreshTip();
         Rearm();
-        return StepEnd::Done;
     } catch (const std::exception& e) {
         // Shown here, not by the dispatch, so that the hold stands while the
         // box waits: else every tick in its loop would bring the next photo,
@@ -525,6 +556,8 @@ TForm1::StepEnd TForm1::RunStep(StepDirection direction) {
         Application->ShowException(e);
         return StepEnd::Failed;
     }
+    ShowPaintError(paintError);
+    return StepEnd::Done;
 }
 
 // Only a file that is not there is offered for removal; one that is held or
@@ -538,16 +571,203 @@ bool TForm1::OfferRemovalIfMissing(const std::string& path) {
     return true;
 }
 
-void TForm1::ShowInWindow(const std::string& path) {
-    TJPEGImage jpeg;
+// What a step for the entry at index needs now, the order being at revision.
+StepTarget TForm1::TargetFor(int index, std::uint64_t revision) {
+    StepTarget t;
+    t.revision = revision;
+    t.index = index;
+    t.path = LineAt(Photo.Text(), index);
+    t.stamp = StampOf(t.path);
+    if (modeA.Checked()) {
+        t.mode = StepMode::Window;
+        t.client = {ClientWidth(), ClientHeight()};
+        t.sizePolicy = SizePolicy;
+    } else {
+        t.mode = StepMode::Wallpaper;
+        t.placement = CurrentWallpaperPlacement();
+        t.monitors = MonitorPixelSizes();
+        t.virtualScreen = VirtualScreenPixels();
+        wallpaperFile_ = WallpaperFile(WindowsDirectory(), kWallpaperFile);
+        t.file = wallpaperFile_->Text();
+    }
+    return t;
+}
+
+// Beside the wallpaper file, so that moving it over that file is a rename.
+FilePath TForm1::SideFile() const { return FilePath(wallpaperFile_->Wide() + L".next~"); }
+
+bool TForm1::WallpaperUnchanged(const StepTarget& t) const {
+    WallpaperWrite wanted{t.path, t.stamp, t.placement, t.monitors, t.virtualScreen, t.file, {}};
+    return lastWallpaper_ && lastWallpaper_->SameSource(wanted) &&
+           StampOf(*wallpaperFile_) == lastWallpaper_->fileStamp;
+}
+
+// The step the order names next, prepared while the interval runs. Called
+// wherever what decides it may have changed; the step checks it again.
+void TForm1::PrepareAhead() {
+    if (waiting_) return;  // the worker is busy with the step itself
+    try {
+        const int n = LineCount(Photo.Text());
+        if (n <= 0) {
+            DropPrepared();
+            return;
+        }
+        StepTarget next = TargetFor(order_.PeekNext(CurrentIndex, n), order_.Revision());
+        if ((ready_ && StillRight(ready_->target, next)) || (asked_ && StillRight(*asked_, next)))
+            return;
+        DropPrepared();
+        // A missing file is the step's to offer for removal; the same
+        // wallpaper again is only set again; a folder that takes no new
+        // file gets the wallpaper written at the step.
+        if (ProbeRead(next.path) == ReadAccess::Absent) return;
+        if (next.mode == StepMode::Wallpaper && (WallpaperUnchanged(next) || !CanWriteFile(SideFile())))
+            return;
+        AskFor(next);
+    } catch (const std::exception&) {
+        // Whatever failed here fails at the step too, where it is shown.
+        DropPrepared();
+    }
+}
+
+void TForm1::AskFor(const StepTarget& target) {
+    StepJob job;
+    job.target = target;
+    // Transparent pixels show the background the window paints.
+    const COLORREF back = GetSysColor(COLOR_BTNFACE);
+    job.background = std::uint32_t(GetRValue(back)) << 16 | std::uint32_t(GetGValue(back)) << 8 |
+                     GetBValue(back);
+    if (target.mode == StepMode::Wallpaper) job.side = SideFile();
+    preparer_.Ask(std::move(job));
+    asked_ = target;
+}
+
+void TForm1::DropPrepared() {
+    preparer_.Drop();
+    asked_.reset();
+    ready_.reset();
+}
+
+// Before the files are written at the end: the worker stops between rows.
+void TForm1::StopPreparing() {
+    preparer_.Stop(1000);
+    asked_.reset();
+    ready_.reset();
+    waiting_.reset();
+    held_.reset();
+    if (wallpaperFile_) DeleteOurFile(SideFile());
+}
+
+// Shows the step from what was prepared for it, or from the wallpaper file
+// as it stands; false when the worker must make it first.
+bool TForm1::ShowNow(const StepTarget& wanted, std::exception_ptr& paintError) {
+    if (wanted.mode == StepMode::Wallpaper) {
+        if (WallpaperUnchanged(wanted)) {
+            Image1.ReleasePicture();
+            SetDesktopWallpaper(*wallpaperFile_);
+            return true;
+        }
+        if (!CanWriteFile(SideFile())) {
+            ApplyAsWallpaper(wanted.path);
+            return true;
+        }
+    }
+    if (!ready_ || !StillRight(ready_->target, wanted)) return false;
+    PreparedStep step = std::move(*ready_);
+    ready_.reset();
+    asked_.reset();
+    paintError = ShowPrepared(step);
+    return true;
+}
+
+// Raises the step's error; returns a decoder error of the window's pixels,
+// which is shown as a paint's is, once the step is done.
+std::exception_ptr TForm1::ShowPrepared(PreparedStep& step) {
+    if (step.target.mode == StepMode::Wallpaper) {
+        // Nothing of the last photo stays while the system reads the file.
+        Image1.ReleasePicture();
+        lastWallpaper_.reset();
+        if (step.error) std::rethrow_exception(step.error);
+        const FilePath& file = *wallpaperFile_;
+        if (!MoveFileOver(SideFile(), file)) {
+            DeleteOurFile(SideFile());
+            Raise(WithPath("ファイル %s を作成できません", file.Text()));
+        }
+        const StepTarget& t = step.target;
+        WallpaperWrite written{t.path, t.stamp, t.placement, t.monitors, t.virtualScreen, t.file, StampOf(file)};
+        SetDesktopWallpaper(file);
+        lastWallpaper_ = std::move(written);
+        return nullptr;
+    }
+    if (step.error) std::rethrow_exception(step.error);
+    const LoadedImage& photo = *step.photo;
+    ClientSize fit = FitClient(SizePolicy, photo.Width(), photo.Height(), {ClientWidth(), ClientHeight()});
     Image1.SetStretch(false);
-    jpeg.LoadFromFile(path);
-    ClientSize fit = FitClient(SizePolicy, jpeg.Width(), jpeg.Height(), {ClientWidth(), ClientHeight()});
     if (KeepsHeight(SizePolicy)) SetClientWidth(fit.width);
     else SetClientHeight(fit.height);
     if (Photo.Visible()) ListViewClick();
-    Image1.SetPicture(jpeg.Picture());
+    Image1.SetPicture(std::move(step.photo), std::move(step.pixels), step.pixelError != nullptr);
     Image1.SetStretch(true);
+    return step.pixelError;
+}
+
+// A decoder error of the photo's pixels: one box, after which the slideshow
+// goes on; the photo is not decoded again meanwhile.
+void TForm1::ShowPaintError(const std::exception_ptr& error) {
+    if (!error) return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
+    }
+}
+
+// The worker is done: ahead of its step, it waits for the tick; for the step
+// taken, it is shown now, if it still is what that step needs.
+void TForm1::OnPrepared() {
+    if (retryTimer_) KillTimer(Application->Handle(), retryTimer_);
+    std::optional<PreparedStep> step = held_ ? std::move(held_) : preparer_.Take();
+    held_.reset();
+    if (!step) return;
+    if (!waiting_) {
+        ready_ = std::move(step);
+        return;
+    }
+    if (stepRunning_ || Application->ShowingError()) {
+        // A box holds the slideshow: shown once it is answered.
+        held_ = std::move(step);
+        if (!retryTimer_) retryTimer_ = Application->AddTimer([this] { OnPrepared(); });
+        SetTimer(Application->Handle(), retryTimer_, 100, nullptr);
+        return;
+    }
+    FlagScope running(stepRunning_);
+    std::exception_ptr paintError;
+    try {
+        if (CurrentIndex >= LineCount(Photo.Text())) {
+            // Its entry went meanwhile.
+            waiting_.reset();
+            asked_.reset();
+            Rearm();
+            return;
+        }
+        StepTarget now = TargetFor(CurrentIndex, waiting_->revision);
+        if (!StillRight(step->target, now)) {
+            // Changed on disk, or the window or the screens, while it was made.
+            waiting_ = now;
+            AskFor(now);
+            return;
+        }
+        waiting_.reset();
+        asked_.reset();
+        paintError = ShowPrepared(*step);
+        RefreshTip();
+        Rearm();
+    } catch (const std::exception& e) {
+        waiting_.reset();
+        asked_.reset();
+        Application->ShowException(e);
+        return;
+    }
+    ShowPaintError(paintError);
 }
 
 bool TForm1::WallpaperWrite::SameSource(const WallpaperWrite& o) const {
@@ -605,9 +825,12 @@ void TForm1::StepNow(StepDirection direction) {
     Rearm();
 }
 
-// The timer counts a full interval from now, unless the slideshow is paused.
+// The timer counts a full interval from now, unless the slideshow is paused
+// or its step still waits for its picture; the next step is prepared for
+// what holds now.
 void TForm1::Rearm() {
-    if (!Pause1.Checked()) Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+    if (!Pause1.Checked() && !waiting_) Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+    PrepareAhead();
 }
 
 void TForm1::Pause1Click() {
@@ -619,6 +842,7 @@ void TForm1::Pause1Click() {
 void TForm1::Random1Click() {
     Random1.SetChecked(!Random1.Checked());
     order_.SetRandom(Random1.Checked());
+    PrepareAhead();
 }
 
 void TForm1::modeAClick() {

@@ -1,5 +1,6 @@
 #pragma once
 // The photo window: the slideshow, the tray icon and every menu command.
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/Shell.h"
+#include "platform/StepPreparer.h"
 #include "platform/TrayIcon.h"
 #include "platform/Wallpaper.h"
 
@@ -123,8 +125,21 @@ private:
     void ReadPass();
     void WritePass(lf::IniStore& ini);
     bool OfferRemovalIfMissing(const std::string& path);
-    void ShowInWindow(const std::string& path);
     void ApplyAsWallpaper(const std::string& path);
+
+    // The next step prepared ahead by the worker, and a step taken whose
+    // picture the worker is still making.
+    lf::StepTarget TargetFor(int index, std::uint64_t revision);
+    lf::FilePath SideFile() const;
+    bool WallpaperUnchanged(const lf::StepTarget& target) const;
+    void PrepareAhead();
+    void AskFor(const lf::StepTarget& target);
+    void DropPrepared();
+    void StopPreparing();
+    bool ShowNow(const lf::StepTarget& wanted, std::exception_ptr& paintError);
+    std::exception_ptr ShowPrepared(lf::PreparedStep& step);
+    void OnPrepared();
+    void ShowPaintError(const std::exception_ptr& error);
     std::string ListPath() const;
 
     // The slideshow's state, read and written by this form alone.
@@ -154,6 +169,14 @@ private:
         bool SameSource(const WallpaperWrite& o) const;
     };
     std::optional<WallpaperWrite> lastWallpaper_;
+
+    lf::StepPreparer preparer_;
+    std::optional<lf::StepTarget> asked_;     // what the worker has or had last
+    std::optional<lf::PreparedStep> ready_;   // done, for the step it was asked for
+    std::optional<lf::StepTarget> waiting_;   // the step taken, shown once prepared
+    std::optional<lf::PreparedStep> held_;    // done while a box holds the slideshow
+    UINT_PTR retryTimer_ = 0;                 // looks at held_ again
+    std::optional<lf::FilePath> wallpaperFile_;  // where the wallpaper goes now
 };
 
 extern TForm1* Form1;

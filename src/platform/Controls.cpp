@@ -64,6 +64,12 @@ void TImage::SetPicture(std::shared_ptr<const LoadedImage> photo) {
     if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
+void TImage::SetPicture(std::shared_ptr<const LoadedImage> photo, Dib shown, bool failed) {
+    SetPicture(std::move(photo));
+    scaled_ = std::move(shown);
+    failed_ = failed;
+}
+
 void TImage::ReleasePicture() { SetPicture(nullptr); }
 
 void TImage::Paint() {

@@ -24,6 +24,10 @@ public:
     void SetStretch(bool on);
     // Takes the photo (its bytes are shared, not copied) and repaints.
     void SetPicture(std::shared_ptr<const LoadedImage> photo);
+    // The same with its pixels made already at the size it will be drawn
+    // (turned, reduced): a paint at that size decodes nothing. Failed: its
+    // decode failed and was reported; paints show no photo and try no more.
+    void SetPicture(std::shared_ptr<const LoadedImage> photo, Dib shown, bool failed);
     // Lets go of the photo and every pixel held for it, so that another
     // photo's decode never has two pictures at once.
     void ReleasePicture();

@@ -35,6 +35,12 @@ void SetDesktopWallpaper(const FilePath& path) {
                           SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE);
 }
 
+bool MoveFileOver(const FilePath& from, const FilePath& to) {
+    return MoveFileExW(from.Wide().c_str(), to.Wide().c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+void DeleteOurFile(const FilePath& path) { DeleteFileW(path.Wide().c_str()); }
+
 void SetExStyle(HWND window, LONG exStyle) { SetWindowLongA(window, GWL_EXSTYLE, exStyle); }
 
 std::uint32_t RandomSeed() {

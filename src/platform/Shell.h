@@ -23,6 +23,12 @@ FilePath WallpaperFile(const std::string& windowsDir, const std::string& name);
 // Through the wide call, so a path outside the code page stays whole.
 void SetDesktopWallpaper(const FilePath& path);
 
+// Moves a file written beside another over it, in one rename where the
+// disk allows; false when it cannot (the old file then stays).
+bool MoveFileOver(const FilePath& from, const FilePath& to);
+// Deletes a file of ours; nothing when it is not there.
+void DeleteOurFile(const FilePath& path);
+
 void SetExStyle(HWND window, LONG exStyle);
 
 // A seed that differs from start to start, for the random order.

@@ -44,8 +44,12 @@ lf_expect_eq "$(lf_do tips)" 'Lumiframe【C:\app\many.jpg】' "tip after the ref
 menu "次を表示"
 lf_do wait-tip 'Lumiframe【C:\app\ok.jpg】'
 
+# The mode's own step comes to the refused photo; so does a later "次を表示".
 menu "モード選択/壁紙チェンジャー"
 lf_do wait-window "$form" --hidden >/dev/null
+error_box "JPEG エラー #19."
+menu "次を表示"
+lf_do wait-tip 'Lumiframe【C:\app\ok.jpg】'
 menu "次を表示"
 error_box "JPEG エラー #19."
 menu "次を表示"
