@@ -689,8 +689,11 @@ std::exception_ptr TForm1::ShowPrepared(PreparedStep& step) {
         if (step.error) std::rethrow_exception(step.error);
         const FilePath& file = *wallpaperFile_;
         if (!MoveFileOver(SideFile(), file)) {
+            // The folder took the side file but takes no rename now (locked
+            // down since): written here, in place where it may be, as ever.
             DeleteOurFile(SideFile());
-            Raise(WithPath("ファイル %s を作成できません", file.Text()));
+            ApplyAsWallpaper(step.target.path);
+            return nullptr;
         }
         const StepTarget& t = step.target;
         WallpaperWrite written{t.path, t.stamp, t.placement, t.monitors, t.virtualScreen, t.file, StampOf(file)};

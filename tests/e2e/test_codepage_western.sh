@@ -23,13 +23,13 @@ lf_expect_eq "$(lf_do box)" '情報
 C:\app\café\x.jpgというファイルは存在しません。リストから削除しますか？' "missing-file box"
 lf_expect_eq "$(lf_do box-buttons)" "6 はい(&Y)
 7 いいえ(&N)" "buttons of the missing-file box"
-lf_do answer no
 
-# Another program writes the next photo, so it cannot be loaded.
+# Another program writes the next photo before it is prepared, so it cannot be loaded.
 held=$LF_DIR/hold.out
 wine "$LF_BUILD/driver.exe" hold 'C:\app\café\held.jpg' --seconds 60 </dev/null >"$held" 2>&1 &
 holder=$!
 lf_poll "the photo to be held" grep -q held "$held"
+lf_do answer no
 lf_do tray rdown
 lf_do choose "次を表示"
 lf_expect_eq "$(lf_do box --caption Lumiframe)" 'Lumiframe

@@ -196,7 +196,8 @@ if immutable "$windows"; then
     lf_fail "error box: $box"
   lf_do answer ok
   lf_expect_eq "$(lf_do tips)" 'Lumiframe【C:\app\a.jpg】' "tip after the failed step"
-  lf_expect_eq "$(ls -A "$fallback")" "" "the read-only fallback folder"
+  # What the step wrote: nothing. The next photo's side file, prepared before the lock, may stay.
+  lf_expect_eq "$(ls -A "$fallback" | grep -vx 'LFWallpaper.bmp.next~')" "" "the read-only fallback folder"
   mutable "$fallback"
   mutable "$windows"
   quit
@@ -220,10 +221,10 @@ if mount -t tmpfs -o size=4m tmpfs "$disk" 2>/dev/null; then
   LF_APP_PID=$!
   lf_poll "the first wallpaper" test -s "$wallpaper"
   dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null
-  # Wallpaper: the temporary file beside it lands on the full disk. A step may have its own
-  # temporary file there for a moment.
+  # Wallpaper: the temporary file of the next one, prepared beside it, lands on the full disk. A
+  # preparation may have its own temporary file there for a moment.
   lf_poll "the temporary wallpaper file to point to the full disk" \
-    ln -s "$disk/wallpaper.tmp" "$wallpaper.tmp~"
+    ln -s "$disk/wallpaper.tmp" "$wallpaper.next~.tmp~"
   lf_do box --caption Lumiframe >/dev/null
   # No step succeeds after the link is there, and the failed one has stopped the slideshow.
   cp "$wallpaper" "$LF_DIR/wallpaper.bmp"
@@ -232,7 +233,7 @@ if mount -t tmpfs -o size=4m tmpfs "$disk" 2>/dev/null; then
   bmp_whole "$wallpaper"
   # Wine deletes a link's target, not the link: the temporary file is gone, our link stays.
   [[ ! -e $disk/wallpaper.tmp ]] || lf_fail "the temporary wallpaper file was left on the disk"
-  rm -f "$wallpaper.tmp~"
+  rm -f "$wallpaper.next~.tmp~"
   # Settings: their copy does not fit, and the old file stays as it was.
   cp "$disk/Lumiframe.ini" "$LF_DIR/settings.ini"
   menu "終了"
