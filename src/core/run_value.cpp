@@ -18,8 +18,8 @@ std::wstring Trimmed(const std::wstring& s) {
 // The registry's units are 16 bits; a wider wchar_t (the host's) past them
 // is no letter of the table.
 wchar_t Upper(wchar_t c) {
-    if (static_cast<unsigned long>(c) > 0xFFFF) return c;
-    return static_cast<wchar_t>(FoldPathChar(static_cast<char16_t>(c)));
+    const unsigned long unit = static_cast<unsigned long>(c);
+    return unit > 0xFFFF ? c : static_cast<wchar_t>(FoldPathChar(static_cast<char16_t>(unit)));
 }
 
 }  // namespace
