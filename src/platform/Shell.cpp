@@ -3,6 +3,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "core/error.h"
+
 namespace lf {
 
 void ShellOpen(HWND owner, const std::string& target) {
@@ -31,8 +33,9 @@ FilePath WallpaperFile(const std::string& windowsDir, const std::string& name) {
 }
 
 void SetDesktopWallpaper(const FilePath& path) {
-    SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, const_cast<wchar_t*>(path.Wide().c_str()),
-                          SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE);
+    if (!SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, const_cast<wchar_t*>(path.Wide().c_str()),
+                               SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE))
+        Raise(WithPath("ファイル %s を壁紙に設定できません", path.Text()));
 }
 
 void SetExStyle(HWND window, LONG exStyle) { SetWindowLongA(window, GWL_EXSTYLE, exStyle); }

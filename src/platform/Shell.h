@@ -21,6 +21,7 @@ std::string WindowsDirectory();
 FilePath WallpaperFile(const std::string& windowsDir, const std::string& name);
 
 // Through the wide call, so a path outside the code page stays whole.
+// Throws "ファイル %s を壁紙に設定できません" when Windows refuses it.
 void SetDesktopWallpaper(const FilePath& path);
 
 void SetExStyle(HWND window, LONG exStyle);
