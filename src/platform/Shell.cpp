@@ -8,7 +8,11 @@
 namespace lf {
 
 void ShellOpen(HWND owner, const std::string& target) {
-    ShellExecuteA(owner, "open", target.c_str(), nullptr, nullptr, SW_SHOW);
+    auto code = reinterpret_cast<INT_PTR>(ShellExecuteA(owner, "open", target.c_str(), nullptr, nullptr, SW_SHOW));
+    if (code > 32) return;
+    if (code == SE_ERR_NOASSOC || code == SE_ERR_ASSOCINCOMPLETE)
+        Raise(WithPath("%s を開くプログラムが関連付けられていません", target));
+    Raise(WithPath("%s を開けません", target) + Text(Format("。(エラー %d)", static_cast<int>(code))));
 }
 
 std::string WindowsDirectory() {
