@@ -323,3 +323,53 @@ TEST_F(ImageFrame, TheWallpaperFileHoldsThePixelsOverBlack) {
 }
 
 }  // namespace
+
+namespace {
+
+// An icon directory: the sizes its entries name, count as it claims.
+std::vector<unsigned char> IconDirectory(const std::vector<std::pair<int, int>>& sizes, int count = -1,
+                                         int type = 1) {
+    if (count < 0) count = int(sizes.size());
+    std::vector<unsigned char> d = {0, 0, (unsigned char)type, 0, (unsigned char)(count & 0xFF),
+                                    (unsigned char)(count >> 8)};
+    for (auto [w, h] : sizes) {
+        unsigned char entry[16] = {(unsigned char)w, (unsigned char)h, 0, 0, 1, 0, 32};
+        d.insert(d.end(), entry, entry + 16);
+    }
+    return d;
+}
+
+TEST(ImageIcon, TheLargestSizeTheDirectoryNamesWithinTheEntriesRead) {
+    std::vector<std::pair<int, int>> many(lf::kIconEntriesRead, {16, 16});
+    many.push_back({0, 0});  // past the entries read
+    std::vector<std::pair<int, int>> lastRead = many;
+    lastRead[lf::kIconEntriesRead - 1] = {48, 48};
+    struct Row {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        int expected;
+    };
+    const Row rows[] = {
+        {"16, 48, 32", IconDirectory({{16, 16}, {48, 48}, {32, 32}}), 1},
+        {"0 is 256", IconDirectory({{255, 255}, {0, 0}, {255, 1}}), 1},
+        {"equals: the first", IconDirectory({{32, 32}, {32, 32}}), 0},
+        {"wide beats tall by area", IconDirectory({{64, 16}, {16, 65}}), 1},
+        {"more entries claimed than held", IconDirectory({{16, 16}, {24, 24}}, 65535), 1},
+        {"an entry cut short", [] {
+             auto d = IconDirectory({{16, 16}, {64, 64}});
+             d.pop_back();
+             return d;
+         }(), 0},
+        {"past the entries read", IconDirectory(many, 65535), 0},
+        {"the last entry read", IconDirectory(lastRead, 65535), lf::kIconEntriesRead - 1},
+        {"a cursor", IconDirectory({{16, 16}, {48, 48}}, -1, 2), -1},
+        {"no entries", IconDirectory({}), -1},
+        {"too short", {0, 0, 1, 0, 1}, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(lf::IconEntryToShow(r.bytes.data(), r.bytes.size()), r.expected);
+    }
+}
+
+}  // namespace

@@ -46,6 +46,21 @@ void ToGrey(const unsigned char* in, unsigned char* out, int width) {
 
 }  // namespace
 
+int IconEntryToShow(const unsigned char* data, std::size_t size) {
+    // ICONDIR: reserved 0, type 1 (2 is a cursor), count; 16 bytes an entry.
+    if (size < 6 || data[0] || data[1] || data[2] != 1 || data[3]) return -1;
+    const std::size_t count = std::min<std::size_t>(
+        {std::size_t(data[4] | (data[5] << 8)), std::size_t(kIconEntriesRead), (size - 6) / 16});
+    int best = -1;
+    unsigned bestArea = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* entry = data + 6 + 16 * i;
+        const unsigned w = entry[0] ? entry[0] : 256, h = entry[1] ? entry[1] : 256;
+        if (best < 0 || w * h > bestArea) best = int(i), bestArea = w * h;
+    }
+    return best;
+}
+
 void SetFrameOpener(FrameOpener opener) { g_opener = opener; }
 FrameOpener CurrentFrameOpener() { return g_opener; }
 

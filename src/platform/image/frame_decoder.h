@@ -37,6 +37,14 @@ using PhotoBytes = std::shared_ptr<const std::vector<unsigned char>>;
 // with *code set (non-zero) when no decoder takes the data.
 using FrameOpener = std::unique_ptr<FrameDecoder> (*)(const PhotoBytes& bytes, std::uint32_t* code);
 
+// Of an icon file's sizes, the one to show: the largest its directory names
+// (a width or height of 0 is 256), the first of equals. Only the first
+// kIconEntriesRead entries count, and only those the bytes hold whole: a
+// file of a few bytes per entry may claim 65,535. -1 when the bytes hold no
+// icon directory.
+constexpr int kIconEntriesRead = 256;
+int IconEntryToShow(const unsigned char* data, std::size_t size);
+
 // The decoder every photo that is neither JPEG nor bitmap goes to; without
 // one (null, the default), they go to the JPEG decoder.
 void SetFrameOpener(FrameOpener opener);
