@@ -4,7 +4,12 @@
 #include "platform/image/frame_decoder.h"
 #include "platform/image/picture.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -273,6 +278,84 @@ TEST_F(ImageFrame, TheBudgetIsCheckedFromTheFrameSizeBeforeAnyPixel) {
     // Within the budget turned and upright: loads.
     Offer(8000, 6000, {}, 6, true);
     EXPECT_EQ(ErrorOf([&] { Load(); }), "(no error)");
+}
+
+// A GIF of frames of w x h, each with a local colour table and one data
+// block, after extensions as an animation has them.
+Bytes Gif(int frames, int w, int h) {
+    Bytes g = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0};
+    g.insert(g.end(), 6, 0);  // the global colour table of 2
+    for (int i = 0; i < frames; ++i) {
+        const Bytes control = {0x21, 0xF9, 4, 0, 10, 0, 0, 0};
+        g.insert(g.end(), control.begin(), control.end());
+        const Bytes image = {0x2C, 0, 0, 0, 0, (unsigned char)(w & 0xFF), (unsigned char)(w >> 8),
+                             (unsigned char)(h & 0xFF), (unsigned char)(h >> 8), 0x81};
+        g.insert(g.end(), image.begin(), image.end());
+        g.insert(g.end(), 12, 0);  // the local colour table of 4
+        const Bytes data = {2, 2, 0x4C, 0x01, 0};
+        g.insert(g.end(), data.begin(), data.end());
+    }
+    g.push_back(0x3B);
+    return g;
+}
+
+// What the system decoder holds of a file (its bytes, every frame of a GIF),
+// its own copy of the frame and the rows made of it: all within the budget,
+// and told before the decoder is asked for a pixel, or for a GIF opened.
+TEST_F(ImageFrame, TheWholeSystemDecodeStaysWithinTheBudget) {
+    EXPECT_EQ(lf::GifFramePixels(Gif(3, 1000, 500).data(), Gif(3, 1000, 500).size()), 1'500'000u);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        int width, height;
+        bool grey;
+        const char* error;
+        int opens;
+    } cases[] = {
+        {"3,000 frames of 1000 x 1000 in 100 kB", Gif(3000, 1000, 1000), 1000, 1000, false,
+         "JPEG エラー #41", 0},
+        {"3 frames of 1000 x 1000", Gif(3, 1000, 1000), 1000, 1000, false, "(no error)", 1},
+        {"160 MP in colour", {0x89, 'P', 'N', 'G'}, 16000, 10000, false, "JPEG エラー #41", 1},
+        {"100 MP in colour", {0x89, 'P', 'N', 'G'}, 10000, 10000, false, "(no error)", 1},
+        {"160 MP grey", {0x89, 'P', 'N', 'G'}, 16000, 10000, true, "(no error)", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_fake.opens = 0;
+        Offer(c.width, c.height, {}, 1, c.grey);
+        lf::LoadedImage photo;
+        EXPECT_EQ(ErrorOf([&] { photo.LoadFromBytes(std::make_shared<const Bytes>(c.bytes), "C:\\a"); }),
+                  c.error);
+        EXPECT_EQ(g_fake.opens, c.opens);
+    }
+    EXPECT_EQ(g_fake.rowsAsked, 0);
+
+    // A file past the budget is not read at all.
+    TempDir dir;
+    WriteBytes(dir / "huge.gif", Gif(1, 8, 8));
+    std::filesystem::resize_file(dir / "huge.gif", lf::kMaxPixelBytes + 1);
+    g_fake.opens = 0;
+    Offer(8, 8, {}, 1, false);
+    lf::LoadedImage photo;
+    EXPECT_EQ(ErrorOf([&] { photo.LoadFromFile(dir / "huge.gif"); }), "JPEG エラー #41");
+    EXPECT_EQ(g_fake.opens, 0);
+    // Read first, it would be short of memory in a process given 256 MB more than it has.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        unsigned long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = pages * sysconf(_SC_PAGESIZE) + (256u << 20);
+        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+        _exit(ErrorOf([&] { photo.LoadFromFile(dir / "huge.gif"); }) == "JPEG エラー #41" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 TEST_F(ImageFrame, AFileNoDecoderTakesIsNamedWithTheDecodersCode) {

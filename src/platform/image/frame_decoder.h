@@ -55,6 +55,20 @@ FrameOpener CurrentFrameOpener();
 // photo past the budget does.
 void CheckFrameSize(const FrameInfo& info);
 
+// The pixels of every frame of a GIF, as a decoder that reads them all when
+// it opens the file holds them (a byte each); 0 for data that is no GIF. A
+// file of a few megabytes may hold thousands of large frames.
+std::uint64_t GifFramePixels(const unsigned char* data, std::size_t size);
+
+// What a system decoder holds of a file before its frame is known: the
+// file's bytes, and a GIF's frames. Raises as CheckFrameSize when that alone
+// is past the pixel budget.
+std::uint64_t SystemDecoderHolds(const std::vector<unsigned char>& bytes);
+// The whole decode of the frame within the pixel budget: what the decoder
+// holds of the file, its own copy of the frame (as 32-bit pixels), and the
+// rows made of it. Raises as CheckFrameSize, which it includes.
+void CheckSystemDecode(const FrameInfo& info, std::uint64_t held);
+
 // Which way up DecodeFrame's rows come: turned to the frame's orientation,
 // or as stored (for a reduction that turns them itself).
 enum class FrameRows { Shown, Stored };
