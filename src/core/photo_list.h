@@ -34,6 +34,12 @@ ListEncoding ListEncodingOf(const std::string& fileBytes);
 // malformed UTF-8 sequence or a lone UTF-16 byte at the end becomes U+FFFD.
 std::u16string DecodeUnicodeList(const std::string& fileBytes, ListEncoding encoding);
 
+// A Unicode list file's bytes with entries (UTF-16, each ending with CR LF)
+// appended in its encoding, the bytes before them as they were: a CR LF
+// first unless the file ends with a break or holds nothing after its mark.
+std::string AppendUnicodeList(const std::string& fileBytes, ListEncoding encoding,
+                              const std::u16string& entries);
+
 // The list to write over a list file that could not be read at start: the
 // file's text as loading makes it, a CR LF after it unless it ends with one
 // (an empty file adds nothing), then the list as it is now.

@@ -85,11 +85,13 @@ Appended AppendNew(std::string& text, const std::vector<std::string>& found,
 }
 
 std::string RegistrationSummary(const Appended& result, int unnamed) {
-    std::string text = std::to_string(result.added) + " 件の画像を登録しました\r\n" +
-                       "すでにリストにあった画像: " + std::to_string(result.already) + " 件";
+    std::string text = result.added > 0
+                           ? std::to_string(result.added) + " 件の画像を登録しました。"
+                           : std::string("新しく登録する画像はありませんでした。");
+    if (result.already > 0) text += "（" + std::to_string(result.already) + " 件は登録済みです）";
     if (unnamed > 0)
-        text += "\r\nファイル名にこのシステムで扱えない文字があり登録できなかった画像: " +
-                std::to_string(unnamed) + " 件";
+        text += "\r\nファイル名にこのシステムで扱えない文字があるため、" + std::to_string(unnamed) +
+                " 件は登録できませんでした。";
     return text;
 }
 

@@ -28,16 +28,14 @@ lf_do tray rdown
 lf_do choose "フォルダを登録"
 lf_do file-dialog --title 'さぁフォルダ登録だ！！' 'C:\app\tree'
 lf_expect_eq "$(lf_do box)" "情報
-7 件の画像を登録しました
-すでにリストにあった画像: 1 件" "summary of the folder"
+7 件の画像を登録しました。（1 件は登録済みです）" "summary of the folder"
 lf_do answer ok
 
 # The shell drops only on a window that says it takes files.
 (($(lf_info "$form" exstyle) & 0x10)) || lf_fail "the photo window takes no drops (WS_EX_ACCEPTFILES)"
 lf_do drop "$form" 'C:\app\drop\x.jpg' 'C:\app\drop\y.bmp' 'C:\app\drop\more'
 lf_expect_eq "$(lf_do box)" "情報
-3 件の画像を登録しました
-すでにリストにあった画像: 0 件" "summary of the drop"
+3 件の画像を登録しました。" "summary of the drop"
 lf_do answer ok
 
 lf_do tray rdown

@@ -113,6 +113,30 @@ TEST(CorePhotoList, UnicodeListFiles) {
     }
 }
 
+// Entries added to a Unicode file that must otherwise stay as it is: its
+// bytes first, then the entries in its own encoding, on lines of their own.
+TEST(CorePhotoList, AppendUnicodeListKeepsTheFile) {
+    using lf::ListEncoding;
+    struct Row { std::string bytes; ListEncoding encoding; std::string expected; };
+    const std::u16string entries = u"C:\u8868\U0001F600\r\n";
+    const Row rows[] = {
+        {"\xEF\xBB\xBF" "a\r\n", ListEncoding::Utf8,
+         "\xEF\xBB\xBF" "a\r\nC:\xE8\xA1\xA8\xF0\x9F\x98\x80\r\n"},
+        {"\xEF\xBB\xBF" "a", ListEncoding::Utf8, "\xEF\xBB\xBF" "a\r\nC:\xE8\xA1\xA8\xF0\x9F\x98\x80\r\n"},
+        {"\xEF\xBB\xBF", ListEncoding::Utf8, "\xEF\xBB\xBF" "C:\xE8\xA1\xA8\xF0\x9F\x98\x80\r\n"},
+        {"\xFF\xFE" "a\0\n\0"s, ListEncoding::Utf16Le,
+         "\xFF\xFE" "a\0\n\0C\0:\0\x68\x88=\xD8\0\xDE\r\0\n\0"s},
+        {"\xFF\xFE" "a\0b"s, ListEncoding::Utf16Le,  // a lone last byte goes
+         "\xFF\xFE" "a\0\r\0\n\0C\0:\0\x68\x88=\xD8\0\xDE\r\0\n\0"s},
+        {"\xFE\xFF" "\0a"s, ListEncoding::Utf16Be,
+         "\xFE\xFF" "\0a\0\r\0\n\0C\0:\x88\x68\xD8=\xDE\0\0\r\0\n"s},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bytes);
+        EXPECT_EQ(lf::AppendUnicodeList(r.bytes, r.encoding, entries), r.expected);
+    }
+}
+
 TEST(CorePhotoList, JoinUnreadListKeepsTheFileFirst) {
     struct Row { std::string bytes; std::string list; std::string expected; };
     const Row rows[] = {

@@ -113,11 +113,23 @@ TEST(CoreRegistration, AppendsEachPathOnce) {
 }
 
 TEST(CoreRegistration, SummaryBox) {
-    EXPECT_EQ(lf::RegistrationSummary({3, 0}, 0),
-              "3 件の画像を登録しました\r\nすでにリストにあった画像: 0 件");
-    EXPECT_EQ(lf::RegistrationSummary({0, 2}, 1),
-              "0 件の画像を登録しました\r\nすでにリストにあった画像: 2 件\r\n"
-              "ファイル名にこのシステムで扱えない文字があり登録できなかった画像: 1 件");
+    struct Row {
+        lf::Appended result;
+        int unnamed;
+        const char* text;
+    };
+    const Row rows[] = {
+        {{3, 0}, 0, "3 件の画像を登録しました。"},
+        {{7, 3}, 0, "7 件の画像を登録しました。（3 件は登録済みです）"},
+        {{0, 2}, 1,
+         "新しく登録する画像はありませんでした。（2 件は登録済みです）\r\n"
+         "ファイル名にこのシステムで扱えない文字があるため、1 件は登録できませんでした。"},
+        {{0, 0}, 0, "新しく登録する画像はありませんでした。"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(lf::RegistrationSummary(r.result, r.unnamed), r.text);
+    }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ BOOL WINAPI HookShell_NotifyIconA(DWORD message, PNOTIFYICONDATAA data) {
 
 }  // namespace
 
+// Points the exe's import slot of dll!name at hook; returns what the slot held, or null.
 void* PatchImport(const char* dll, const char* name, void* hook) {
   auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
   auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
