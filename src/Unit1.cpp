@@ -382,6 +382,7 @@ void TForm1::N7Click() {
         TakeListEdits();
         std::string text = Photo.Text();
         int first = LineCount(text);
+        if (!OpenDialog1.Files().empty()) EndLastLine(text);
         for (const std::string& file : OpenDialog1.Files()) text += file + "\r\n";
         AppendToList(std::move(text), first);
     }

@@ -68,6 +68,10 @@ int FindEntry(const std::string& text, const std::string& entry) {
     return at;
 }
 
+void EndLastLine(std::string& text) {
+    if (!text.empty() && (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0)) text += "\r\n";
+}
+
 void DeleteLine(std::string& text, int index) {
     Piece p;
     if (!FindPiece(text, index, p)) return;

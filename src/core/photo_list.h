@@ -32,6 +32,10 @@ void ForEachEntry(const std::string& text, Fn fn) {
 // Index of the first entry that LineAt gives as entry; -1 when none does.
 int FindEntry(const std::string& text, const std::string& entry);
 
+// Gives a last line without its break one, so that what is appended next
+// starts a line of its own; an empty text stays empty.
+void EndLastLine(std::string& text);
+
 // Removes the entry at index and the CR LF after it; a last line without a
 // break loses only its characters. Outside 0..count-1 nothing changes.
 void DeleteLine(std::string& text, int index);

@@ -118,8 +118,7 @@ Appended NewEntries::Append(const std::vector<std::string>& found) {
         }
     }
     if (!added.empty()) {
-        bool broken = list_.size() < 2 || list_.compare(list_.size() - 2, 2, "\r\n") != 0;
-        if (!list_.empty() && broken) list_ += "\r\n";
+        EndLastLine(list_);
         list_ += added;
     }
     return result;

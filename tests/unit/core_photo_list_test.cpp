@@ -65,6 +65,19 @@ TEST(CorePhotoList, FindEntryAsLineAtReadsIt) {
     }
 }
 
+TEST(CorePhotoList, EndLastLine) {
+    struct Row { std::string text, expected; };
+    const Row rows[] = {
+        {"", ""}, {"a", "a\r\n"}, {"a\r\n", "a\r\n"}, {"\r\n", "\r\n"}, {"a\r", "a\r\r\n"}, {"a\n", "a\n\r\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        std::string text = r.text;
+        lf::EndLastLine(text);
+        EXPECT_EQ(text, r.expected);
+    }
+}
+
 TEST(CorePhotoList, DeleteLine) {
     struct Row { std::string text; int index; std::string expected; };
     const Row rows[] = {
