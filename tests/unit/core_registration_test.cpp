@@ -133,23 +133,31 @@ TEST(CoreRegistration, AppendsEachPathOnce) {
     }
 }
 
-// The list changed and more was found while the keys were worked out: what
-// is appended is what AppendNew appends to the list as it is at the end.
-TEST(CoreRegistration, NewEntriesFollowTheListAndTheFind) {
+// More found, and the list changed, while the keys were worked out: what is
+// appended is what AppendNew appends to the list as it is at the end.
+TEST(CoreRegistration, NewEntriesFollowTheFindAndTheList) {
     std::vector<std::string> found{"C:\\a.jpg", "C:\\b.jpg"};
-    lf::NewEntries entries("C:\\a.jpg\r\nC:\\c.jpg\r\n", Key);
-    EXPECT_TRUE(entries.Work(found, 3));  // both found keys and the list's first entry
-    found.push_back("C:\\C.jpg");
+    lf::NewEntries grown("C:\\c.jpg\r\nC:\\a.jpg\r\n", Key);
+    EXPECT_TRUE(grown.Work(found, 3));  // both found keys and the list's first entry
+    found.push_back("C:\\C.jpg");     // in the list, where the keys have passed already
     found.push_back("C:\\d.jpg");
-    while (entries.Work(found, 1)) {
+    while (grown.Work(found, 1)) {
     }
-    entries.Restart("C:\\c.jpg\r\nC:\\d.jpg");
-    while (entries.Work(found, 1)) {
-    }
-    lf::Appended result = entries.Append(found);
-    EXPECT_EQ(entries.TakeList(), "C:\\c.jpg\r\nC:\\d.jpg\r\nC:\\a.jpg\r\nC:\\b.jpg\r\n");
+    lf::Appended result = grown.Append(found);
+    EXPECT_EQ(grown.TakeList(), "C:\\c.jpg\r\nC:\\a.jpg\r\nC:\\b.jpg\r\nC:\\d.jpg\r\n");
     EXPECT_EQ(result.added, 2);
     EXPECT_EQ(result.already, 2);
+
+    lf::NewEntries changed("C:\\c.jpg\r\nC:\\a.jpg\r\n", Key);
+    while (changed.Work(found, 1)) {
+    }
+    changed.Restart("C:\\d.jpg");  // a.jpg and c.jpg taken out of the list meanwhile
+    while (changed.Work(found, 1)) {
+    }
+    result = changed.Append(found);
+    EXPECT_EQ(changed.TakeList(), "C:\\d.jpg\r\nC:\\a.jpg\r\nC:\\b.jpg\r\nC:\\C.jpg\r\n");
+    EXPECT_EQ(result.added, 3);
+    EXPECT_EQ(result.already, 1);
 }
 
 TEST(CoreRegistration, SummaryBox) {
