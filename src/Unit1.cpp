@@ -403,6 +403,7 @@ void TForm1::N7Click() {
         TakeListEdits();
         std::string text = Photo.Text();
         int first = LineCount(text);
+        if (!OpenDialog1.Files().empty()) EndLastLine(text);
         for (const std::string& file : OpenDialog1.Files()) text += file + "\r\n";
         AppendToList(std::move(text), first);
     }
@@ -446,6 +447,23 @@ void TForm1::RegisterPaths(const std::vector<std::wstring>& paths) {
     PhotoSearch search(PhotoExtensions());
     for (const std::wstring& path : paths) search.Add(path);
     Timer1.SetInterval(0);
+    // Which photos are new to the list is worked out in slices as well; the
+    // list may change meanwhile (the list view, a step's removal), and what is
+    // appended is what is new to the list as it is at the end.
+    std::optional<NewEntries> merge;
+    auto keyed = [&](DWORD ms) {
+        if (!merge) {
+            TakeListEdits();
+            merge.emplace(Photo.Text(), FullPathKey);
+        }
+        DWORD start = GetTickCount();
+        while (merge->Work(search.Found(), 256))
+            if (GetTickCount() - start >= ms) return true;
+        TakeListEdits();
+        if (merge->List() == Photo.Text()) return false;
+        merge->Restart(Photo.Text());
+        return true;
+    };
     bool complete;
     {
         search_ = &search;
@@ -453,15 +471,13 @@ void TForm1::RegisterPaths(const std::vector<std::wstring>& paths) {
             PhotoSearch*& running;
             ~Ended() { running = nullptr; }
         } ended{search_};
-        complete = RunSearch(search);
+        complete = RunSearch(search, keyed);
     }
     Appended result;
     if (complete) {
-        TakeListEdits();
-        std::string text = Photo.Text();
-        int first = LineCount(text);
-        result = AppendNew(text, search.Found(), FullPathKey);
-        if (result.added > 0) AppendToList(std::move(text), first);
+        int first = LineCount(merge->List());
+        result = merge->Append(search.Found());
+        if (result.added > 0) AppendToList(merge->TakeList(), first);
     }
     Rearm();
     if (!complete) return;
@@ -477,10 +493,7 @@ void TForm1::RemoveNamedEntry(int index, const std::string& entry, bool wasInLis
     TakeListEdits();
     std::string text = Photo.Text();
     if (LineAt(text, index) != entry) {
-        int n = LineCount(text);
-        index = -1;
-        for (int i = 0; i < n && index < 0; ++i)
-            if (LineAt(text, i) == entry) index = i;
+        index = FindEntry(text, entry);
         if (index < 0) return;
     }
     DeleteLine(text, index);

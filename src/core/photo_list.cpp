@@ -34,18 +34,6 @@ bool FindPiece(const std::string& text, int index, Piece& out) {
     }
 }
 
-// Each entry in order, in one walk over the text.
-template <class Fn>
-void ForEachEntry(const std::string& text, Fn fn) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t brk = text.find("\r\n", begin);
-        if (brk == std::string::npos) brk = text.size();
-        fn(text.substr(begin, brk - begin));
-        begin = brk + 2;
-    }
-}
-
 }  // namespace
 
 int LineCount(const std::string& text) {
@@ -68,6 +56,20 @@ std::string LineAt(const std::string& text, int index) {
     // The platform reads an entry through a 4096-byte buffer. We cut there too,
     // but never leave half a two-byte character at the end.
     return CutBytes(text.substr(p.begin, p.end - p.begin), kMaxLineBytes);
+}
+
+int FindEntry(const std::string& text, const std::string& entry) {
+    int index = 0, at = -1;
+    // An entry is read as LineAt reads it, cut where the platform cuts it.
+    ForEachEntry(text, [&](const std::string& piece) {
+        if (at < 0 && (piece.size() > kMaxLineBytes ? CutBytes(piece, kMaxLineBytes) : piece) == entry) at = index;
+        ++index;
+    });
+    return at;
+}
+
+void EndLastLine(std::string& text) {
+    if (!text.empty() && (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0)) text += "\r\n";
 }
 
 void DeleteLine(std::string& text, int index) {

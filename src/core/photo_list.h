@@ -15,6 +15,27 @@ int LineCount(const std::string& text);
 // Entry at index without its line break; empty outside 0..count-1.
 std::string LineAt(const std::string& text, int index);
 
+// Each entry in order, whole (LineAt cuts a long one), in one walk over the
+// text: for whatever looks at every entry, where LineAt for each index would
+// walk the text again each time.
+template <class Fn>
+void ForEachEntry(const std::string& text, Fn fn) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t brk = text.find("\r\n", begin);
+        if (brk == std::string::npos) brk = text.size();
+        fn(text.substr(begin, brk - begin));
+        begin = brk + 2;
+    }
+}
+
+// Index of the first entry that LineAt gives as entry; -1 when none does.
+int FindEntry(const std::string& text, const std::string& entry);
+
+// Gives a last line without its break one, so that what is appended next
+// starts a line of its own; an empty text stays empty.
+void EndLastLine(std::string& text);
+
 // Removes the entry at index and the CR LF after it; a last line without a
 // break loses only its characters. Outside 0..count-1 nothing changes.
 void DeleteLine(std::string& text, int index);

@@ -89,8 +89,6 @@ void PhotoSearch::ReadSome(Folder& f, int count) {
     if (f.find != INVALID_HANDLE_VALUE) FindClose(f.find);
     f.find = INVALID_HANDLE_VALUE;
     f.listed = true;
-    std::sort(f.entries.begin(), f.entries.end(),
-              [](const Entry& a, const Entry& b) { return a.key < b.key; });
 }
 
 void PhotoSearch::Take(const std::wstring& path) {
@@ -118,6 +116,9 @@ bool PhotoSearch::Work(DWORD ms) {
             ReadSome(f, 64);
             continue;
         }
+        // A huge folder's sort is a slice too.
+        if (!f.sort.Step(f.entries, [](const Entry& a, const Entry& b) { return a.key < b.key; }, 4096))
+            continue;
         for (int n = 0; n < 64 && f.next < f.entries.size(); ++n) {
             const Entry& e = f.entries[f.next++];
             std::wstring path = f.path + e.name;

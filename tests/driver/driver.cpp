@@ -126,11 +126,13 @@
 //   repaint WIN                invalidates the window, so its thread paints it again
 //   type WIN TEXT [--enter]    puts the caret of the edit box WIN at the end of its text and types
 //                              TEXT there as keyboard characters, then Enter with --enter
-//   drop WIN PATH... [--tray ACTION]
+//   drop WIN PATH... [--tray ACTION] [--box-ms]
 //                              posts WIN the WM_DROPFILES of the shell dropping those files and
 //                              folders on it (the drop's memory made inside the program); --tray
 //                              then posts the tray callback as `tray ACTION` does, so that it comes
-//                              right behind the drop, as from a user quick with the mouse
+//                              right behind the drop, as from a user quick with the mouse;
+//                              --box-ms waits for the message box that ends it and prints
+//                              box_ms=N, the time from the drop to the box (within 50 ms)
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -1019,7 +1021,12 @@ void CmdDrop(const Args& a) {
   HWND owner = tray.empty() ? nullptr : TrayOwner(a);
   lfdrv::RunProbe(Pid(), "ProbeDrop", h, (DWORD)(g_timeout_s * 1000), 0,
                   std::string((const char*)names.data(), names.size() * sizeof(wchar_t)));
+  DWORD posted = GetTickCount();
   for (UINT m : tray) PostMessageW(owner, kTrayNotify, 0, m);
+  if (a.Has(L"--box-ms")) {
+    WaitBox(a);
+    Print(L"box_ms=" + Num((long long)(GetTickCount() - posted)));
+  }
 }
 
 void CmdTips(const Args&) {
@@ -1174,9 +1181,13 @@ void CmdWatchBlock(const Args& a) {
     LARGE_INTEGER t0, t1;
     QueryPerformanceCounter(&t0);
     DWORD_PTR ignored = 0;
-    BOOL answered = SendMessageTimeoutW(windows[0], WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored);
+    // Waits as long as the watch lasts: a block longer than any fixed wait would go uncounted.
+    DWORD wait = (DWORD)std::max(1.0, (seconds - elapsed()) * 1000);
+    SetLastError(0);
+    BOOL answered = SendMessageTimeoutW(windows[0], WM_NULL, 0, 0, SMTO_NORMAL, wait, &ignored);
+    bool timedOut = !answered && GetLastError() == ERROR_TIMEOUT;
     QueryPerformanceCounter(&t1);
-    if (answered) {
+    if (answered || timedOut) {
       double ms = double(t1.QuadPart - t0.QuadPart) * 1000.0 / double(freq.QuadPart);
       if (ms > longest) longest = ms;
     }

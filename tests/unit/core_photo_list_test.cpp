@@ -43,6 +43,41 @@ TEST(CorePhotoList, LongEntryIsCutOnACharacterBoundary) {
     EXPECT_EQ(lf::LineAt(straddling, 0), std::string(4095, 'a'));
 }
 
+TEST(CorePhotoList, FindEntryAsLineAtReadsIt) {
+    const std::string longEntry = std::string(4095, 'a') + "表" + "b";
+    struct Row { std::string text, entry; int index; };
+    const Row rows[] = {
+        {"a\r\nb\r\nc\r\n", "c", 2},
+        {"a\r\nb\r\na\r\n", "a", 0},  // the first of equal entries
+        {"a\r\nb", "b", 1},              // a last line without its break
+        {"a\r\nb\r\n", "B", -1},        // compared byte for byte
+        {"a\r\nb\r\n", "", -1},         // the piece after the last break is no entry
+        {"a\r\n\r\nb", "", 1},
+        {"a\rb\r\nb", "b", 1},  // a lone CR breaks no line
+        {"", "a", -1},
+        {"x\r\n" + longEntry + "\r\n", std::string(4095, 'a'), 1},  // cut as LineAt cuts
+        {"x\r\n" + longEntry + "\r\n", longEntry, -1},
+        {"C:\\表\\x.jpg\r\nD:\\ソ.jpg", "D:\\ソ.jpg", 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text.substr(0, 40) + " / " + r.entry.substr(0, 40));
+        EXPECT_EQ(lf::FindEntry(r.text, r.entry), r.index);
+    }
+}
+
+TEST(CorePhotoList, EndLastLine) {
+    struct Row { std::string text, expected; };
+    const Row rows[] = {
+        {"", ""}, {"a", "a\r\n"}, {"a\r\n", "a\r\n"}, {"\r\n", "\r\n"}, {"a\r", "a\r\r\n"}, {"a\n", "a\n\r\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        std::string text = r.text;
+        lf::EndLastLine(text);
+        EXPECT_EQ(text, r.expected);
+    }
+}
+
 TEST(CorePhotoList, DeleteLine) {
     struct Row { std::string text; int index; std::string expected; };
     const Row rows[] = {
