@@ -5,6 +5,7 @@
 #include "platform/image/reduce.h"
 #include "platform/image/scale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -116,6 +117,42 @@ TEST(BoxReducer, EveryOrientationAsATurnedCopy) {
                         ASSERT_LE(std::abs(Px(direct, x, y, c) - Px(viaCopy, x, y, c)), 1)
                             << x << "," << y;
         }
+}
+
+// However many source pixels an output pixel covers, it is their mean,
+// rounded: a flat picture stays flat. Past 65,535 rows or 16.7 million
+// columns the sums no longer fit 32 bits.
+TEST(BoxReducer, ExactAtExtremeRatios) {
+    const struct {
+        int sw, sh, w, h, bits;
+    } cases[] = {
+        {4000, 1, 1, 1, 24},      {1, 4000, 1, 1, 24},  {60000, 1, 1, 1, 24},
+        {1, 60000, 1, 1, 8},      {4000, 3, 3, 2, 24},  {65537, 2, 2, 1, 8},
+        {6250, 2, 100, 1, 24},    {2, 100000, 1, 3, 24}, {3, 1, 60000, 1, 24},
+        {17000000, 1, 3, 1, 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " -> " << c.w << "x" << c.h);
+        lf::Dib src = Random(c.sw, c.sh, c.bits, 11), out;
+        src.palette.clear();  // grey levels
+        lf::ReduceDib(src, lf::kOrientationUpright, c.w, c.h, out);
+        ASSERT_EQ(out.width, c.w);
+        ASSERT_EQ(out.height, c.h);
+        const int channels = c.bits / 8;
+        double worst = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                for (int ch = 0; ch < channels; ++ch)
+                    worst = std::max(worst, std::abs(Px(out, x, y, ch) - Reference(src, c.w, c.h, x, y, ch)));
+        EXPECT_LE(worst, 0.5 + 1.0 / 256);
+
+        std::fill(src.bits.begin(), src.bits.end(), 255);
+        lf::ReduceDib(src, lf::kOrientationUpright, c.w, c.h, out);
+        int lowest = 255;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w * channels; ++x) lowest = std::min<int>(lowest, out.Row(y)[x]);
+        EXPECT_EQ(lowest, 255);
+    }
 }
 
 TEST(BoxReducer, EmptyTargetGivesEmptyAndTooLargeRaises) {
