@@ -122,7 +122,9 @@ TEST(ImageFileIo, SideCopyReplacesOnlyOnCommit) {
             EXPECT_EQ(copy.Path(), path + ".tmp~");
             EXPECT_EQ(ReadBytes(copy.Path()), old);
             WriteBytes(copy.Path(), Bytes{'n', 'e', 'w'});
-            if (commit) EXPECT_TRUE(copy.Commit());
+            if (commit) {
+                EXPECT_TRUE(copy.Commit());
+            }
         }
         EXPECT_EQ(ReadBytes(path), commit ? (Bytes{'n', 'e', 'w'}) : old) << commit;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);

@@ -192,9 +192,12 @@ Bytes Turned(const Bytes& jpeg, int orientation) {
     const unsigned char app1[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2A, 0,
                                   8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
                                   static_cast<unsigned char>(orientation), 0, 0, 0, 0, 0, 0, 0};
-    Bytes b(jpeg.begin(), jpeg.begin() + 2);
-    b.insert(b.end(), app1, app1 + sizeof app1);
-    b.insert(b.end(), jpeg.begin() + 2, jpeg.end());
+    // Made at its full size first: growing a 2-byte vector by inserts makes
+    // GCC 12 warn of a copy out of its bounds (-Warray-bounds).
+    Bytes b(jpeg.size() + sizeof app1);
+    std::copy(jpeg.begin(), jpeg.begin() + 2, b.begin());
+    std::copy(app1, app1 + sizeof app1, b.begin() + 2);
+    std::copy(jpeg.begin() + 2, jpeg.end(), b.begin() + 2 + sizeof app1);
     return b;
 }
 
