@@ -160,7 +160,7 @@ template <bool kScaled>
 void BoxReducer::Across(const unsigned char* src) {
     using Sum = std::conditional_t<kScaled, std::uint32_t, std::uint64_t>;
     const std::uint64_t from = std::uint64_t(srcWidth_);
-    auto mean = [from](Sum sum) {
+    auto mean = [&](Sum sum) {
         if constexpr (kScaled) return static_cast<std::uint16_t>((sum + (1u << 15)) >> 16);
         else return static_cast<std::uint16_t>((sum * 256 + from / 2) / from);
     };
