@@ -457,6 +457,7 @@ void LoadedImage::LoadFromFile(const std::string& path) {
     int width = 0, height = 0;
     bool grey = false;
     int orientation = kOrientationUpright;
+    std::optional<PhotoDate> taken;
     if (ForSystemDecoder(*head)) {
         // The system's decoder reads the whole file, here for the header only.
         head.reset();
@@ -468,6 +469,7 @@ void LoadedImage::LoadFromFile(const std::string& path) {
         grey = info.grey;
         if (info.orientation >= 1 && info.orientation <= 8) orientation = info.orientation;
         if (OrientationSwapsSides(orientation)) std::swap(width, height);
+        taken = info.taken;
     } else if ((*head)[0] == 'B' && (*head)[1] == 'M') {
         const BitmapInfo bmp = ReadBitmapHeader(*head);
         width = bmp.width;
@@ -488,6 +490,7 @@ void LoadedImage::LoadFromFile(const std::string& path) {
         head->resize(std::min(head->size(), kHeadBytes));
         if (int o = JpegOrientation(head->data(), head->size())) orientation = o;
         if (OrientationSwapsSides(orientation)) std::swap(width, height);
+        taken = JpegDateTaken(head->data(), head->size());
     }
     path_ = path;
     bytes_.reset();
@@ -496,6 +499,7 @@ void LoadedImage::LoadFromFile(const std::string& path) {
     height_ = height;
     grayscale_ = grey;
     orientation_ = orientation;
+    taken_ = taken;
     name_ = path;
 }
 
@@ -505,6 +509,7 @@ void LoadedImage::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>
     int width = 0, height = 0;
     bool grey = false;
     int orientation = kOrientationUpright;
+    std::optional<PhotoDate> taken;
     if (bytes && !bytes->empty()) {
         if (bytes->size() >= 2 && (*bytes)[0] == 'B' && (*bytes)[1] == 'M') {
             const BitmapInfo bmp = ReadBitmapHeader(*bytes);
@@ -523,6 +528,7 @@ void LoadedImage::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>
             grey = info.grey;
             if (info.orientation >= 1 && info.orientation <= 8) orientation = info.orientation;
             if (OrientationSwapsSides(orientation)) std::swap(width, height);
+            taken = info.taken;
         } else {
             JpegHeader header;
             int code = ReadJpegHeader(bytes->data(), bytes->size(), &header);
@@ -534,6 +540,7 @@ void LoadedImage::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>
             // A damaged or missing tag shows the photo as stored.
             if (int o = JpegOrientation(bytes->data(), bytes->size())) orientation = o;
             if (OrientationSwapsSides(orientation)) std::swap(width, height);
+            taken = JpegDateTaken(bytes->data(), bytes->size());
         }
     }
     path_.clear();
@@ -543,6 +550,7 @@ void LoadedImage::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>
     height_ = height;
     grayscale_ = grey;
     orientation_ = orientation;
+    taken_ = taken;
     name_ = name;
 }
 
