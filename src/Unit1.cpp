@@ -6,12 +6,14 @@
 #include "core/flag_scope.h"
 #include "core/messages.h"
 #include "core/opacity.h"
+#include "core/photo_frame.h"
 #include "core/photo_list.h"
 #include "core/registration.h"
 #include "core/run_value.h"
 #include "core/settings.h"
 #include "core/slideshow.h"
 #include "homepage.h"
+#include "platform/DateTaken.h"
 #include "platform/Drops.h"
 #include "platform/FolderPicker.h"
 #include "platform/Graphics.h"
@@ -71,6 +73,8 @@ const FieldRow<TForm1> kFields[] = {
     {"Pause1", Field<&TForm1::Pause1>},       {"Random1", Field<&TForm1::Random1>},
     {"StartWithWindows", Field<&TForm1::StartWithWindows>},
     {"AddFolder1", Field<&TForm1::AddFolder1>},
+    {"N16", Field<&TForm1::N16>},             {"Fade1", Field<&TForm1::Fade1>},
+    {"DateCaption1", Field<&TForm1::DateCaption1>},
 };
 
 const HandlerRow<TForm1> kHandlers[] = {
@@ -87,6 +91,7 @@ const HandlerRow<TForm1> kHandlers[] = {
     {"PopupMenu1Popup", &TForm1::PopupMenu1Popup},
     {"StartWithWindowsClick", &TForm1::StartWithWindowsClick},
     {"AddFolder1Click", &TForm1::AddFolder1Click},
+    {"Fade1Click", &TForm1::Fade1Click},       {"DateCaption1Click", &TForm1::DateCaption1Click},
 };
 
 const HandlerRow<TForm1, TCloseAction&> kCloseHandlers[] = {
@@ -231,6 +236,8 @@ void TForm1::SettingsPhase() {
     N14.SetChecked(s.hideOnClick);
     Random1.SetChecked(s.random);
     order_.SetRandom(s.random);
+    Fade1.SetChecked(s.fade);
+    DateCaption1.SetChecked(s.caption);
     N4Click();
     N3Click();
     // The frame keeps the outer size, which took the stored client size
@@ -284,6 +291,8 @@ void TForm1::SettingsWrite() {
     s.topMostMark = N3.Checked();
     s.hideOnClick = N14.Checked();
     s.random = Random1.Checked();
+    s.fade = Fade1.Checked();
+    s.caption = DateCaption1.Checked();
     // Before the options window exists (a close during a start-up box) its
     // keys are left as they are.
     if (option) s.optionWindow = option->Placement();
@@ -545,6 +554,7 @@ void TForm1::ListViewClick() {
     if (Photo.Visible()) {
         EndListView();
     } else {
+        Image1.EndFade();
         listBeforeEdits_ = Photo.Text();
         ListView.SetChecked(true);
         Photo.SetVisible(true);
@@ -565,6 +575,8 @@ TForm1::StepEnd TForm1::RunStep(StepDirection direction) {
     // step meanwhile.
     if (stepRunning_ || Application->ShowingError()) return StepEnd::Refused;
     FlagScope running(stepRunning_);
+    // A fade under way ends at its photo; this step goes on from there.
+    Image1.EndFade();
     std::exception_ptr paintError;
     try {
         Timer1.SetInterval(0);
@@ -748,10 +760,16 @@ std::exception_ptr TForm1::ShowPrepared(PreparedStep& step) {
     if (step.error) std::rethrow_exception(step.error);
     const LoadedImage& photo = *step.photo;
     ClientSize fit = FitClient(SizePolicy, photo.Width(), photo.Height(), {ClientWidth(), ClientHeight()});
+    // The list view covers the photo: nothing to fade from.
+    const bool fade = Fade1.Checked() && Visible() && !Photo.Visible();
     Image1.SetStretch(false);
     if (KeepsHeight(SizePolicy)) SetClientWidth(fit.width);
     else SetClientHeight(fit.height);
     if (Photo.Visible()) ListViewClick();
+    // From the old photo in the new window, which took its size above.
+    if (fade) Image1.FadeFromShown(FadeDuration(SlideInterval));
+    shownDate_ = DateTakenText(photo, step.target.stamp);
+    ShowCaption();
     Image1.SetPicture(std::move(step.photo), std::move(step.pixels), step.pixelError != nullptr);
     Image1.SetStretch(true);
     return step.pixelError;
@@ -1004,8 +1022,23 @@ void TForm1::OpenShownPhoto() {
 }
 
 void TForm1::Image1Click() {
-    if (N14.Checked()) SetVisible(false);
+    if (!N14.Checked()) return;
+    Image1.EndFade();
+    SetVisible(false);
 }
+
+// Each step fades from here on, or none does; one under way ends now.
+void TForm1::Fade1Click() {
+    Fade1.SetChecked(!Fade1.Checked());
+    if (!Fade1.Checked()) Image1.EndFade();
+}
+
+void TForm1::DateCaption1Click() {
+    DateCaption1.SetChecked(!DateCaption1.Checked());
+    ShowCaption();
+}
+
+void TForm1::ShowCaption() { Image1.SetCaption(DateCaption1.Checked() ? shownDate_ : std::string()); }
 
 void TForm1::ApplyOpacity(int value) {
     Opacity o = ApplyOpacityRule({AlphaBlend(), AlphaBlendValue()}, value);

@@ -41,7 +41,10 @@ public:
     lf::TMenuItem ListView;     // "リスト表示": the list beside the photo
     lf::TMenuItem N14;          // "クリックで最小化": a click on the photo hides the window
     lf::TMenuItem N15;          // "オプション画面表示": the options window
-    lf::TMenuItem winoption;    // "ウィンドウ設定": the submenu of N4, N3, N14
+    lf::TMenuItem N16;          // the line under "クリックで最小化"
+    lf::TMenuItem Fade1;        // "フェードで切り替え": a step fades from photo to photo
+    lf::TMenuItem DateCaption1; // "撮影日時を表示": the date taken in the photo's corner
+    lf::TMenuItem winoption;    // "ウィンドウ設定": the submenu of N4, N3, N14, Fade1, DateCaption1
     lf::TMenuItem N8;           // "モード選択": the submenu of modeA, modeB
     lf::TMenuItem modeA;        // "ウィンドウ": window mode
     lf::TMenuItem modeB;        // "壁紙チェンジャー": wallpaper mode
@@ -73,6 +76,8 @@ public:
     void Random1Click();
     void PopupMenu1Popup();
     void StartWithWindowsClick();
+    void Fade1Click();
+    void DateCaption1Click();
 
     // The opacity rule and the current opacity value, on the 255 scale.
     void ApplyOpacity(int value);
@@ -141,6 +146,7 @@ private:
     std::exception_ptr ShowPrepared(lf::PreparedStep& step);
     void OnPrepared();
     void ShowPaintError(const std::exception_ptr& error);
+    void ShowCaption();
     std::string ListPath() const;
 
     // The slideshow's state, read and written by this form alone.
@@ -184,6 +190,7 @@ private:
     std::optional<lf::PreparedStep> held_;    // done while a box holds the slideshow
     UINT_PTR retryTimer_ = 0;                 // looks at held_ again
     std::optional<lf::FilePath> wallpaperFile_;  // where the wallpaper goes now
+    std::string shownDate_;  // when the photo shown was taken, for its caption
 };
 
 extern TForm1* Form1;

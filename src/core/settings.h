@@ -69,6 +69,8 @@ struct Settings {
     // not exist yet, and then its keys are not written.
     std::optional<OptionWindowPlacement> optionWindow;
     bool random = false;  // "ランダムに表示"; absent reads as off
+    bool fade = false;     // "フェードで切り替え"
+    bool caption = false;  // "撮影日時を表示" of the window
 };
 
 struct SettingKey;
@@ -181,6 +183,8 @@ inline constexpr SettingKey kSettingKeys[] = {
     {"optionWin", "H", 220, nullptr, SettingForm::Options, 4,
      binding::OptionWin<&OptionWindowPlacement::height>()},
     {"option", "rnd", 0, "", SettingForm::Main, 16, binding::Switch<&Settings::random>()},
+    {"option", "fade", 0, "", SettingForm::Main, 17, binding::Switch<&Settings::fade>()},
+    {"option", "cap", 0, "", SettingForm::Main, 18, binding::Switch<&Settings::caption>()},
 };
 
 inline constexpr std::size_t kSettingCount = std::size(kSettingKeys);
@@ -208,7 +212,7 @@ constexpr std::array<std::size_t, kSettingCount> WriteOrderOf() {
 }  // namespace binding
 
 // The order of the settings write, as indices into kSettingKeys: "H", "W",
-// "T", "L" of both windows, then the options, "rnd" last. A file written from scratch
+// "T", "L" of both windows, then the options, "rnd", "fade" and "cap" last. A file written from scratch
 // lists its sections and keys in this order.
 inline constexpr std::array<std::size_t, kSettingCount> kWriteOrder = binding::WriteOrderOf();
 

@@ -224,7 +224,7 @@ struct Args {
 bool TakesValue(const std::wstring& name) {
   for (const wchar_t* n : {L"--pid", L"--exe", L"--timeout", L"--title", L"--caption", L"--class",
                            L"--at", L"--text", L"--index", L"--seconds", L"--until", L"--list",
-                           L"--tray", L"--desktop"})
+                           L"--tray", L"--desktop", L"--shot"})
     if (name == n) return true;
   return false;
 }
@@ -1102,6 +1102,28 @@ void CmdSmallIcon(const Args& a) {
   PrintPicture(found);
 }
 
+// One pixel of a window watched from inside the program while Right keys step it (probe
+// ProbeWatchSteps): "values V V ...", then with --shot RRGGBB the client captured half-way towards that
+// value, as PrintPicture prints it.
+void CmdWatchSteps(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  int x = 0, y = 0;
+  if (swscanf(a.At(2, "X,Y").c_str(), L"%d,%d", &x, &y) != 2) throw UsageError("watch-steps WIN X,Y MS KEYS");
+  int ms = _wtoi(a.At(3, "ms").c_str()), keys = _wtoi(a.At(4, "keys").c_str());
+  std::wstring shot = a.Has(L"--shot") ? a.Get(L"--shot") : L"-";
+  std::string input = std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(ms) + " " +
+                      std::to_string(keys) + " " + Utf8(shot);
+  std::wstring out = Wide(lfdrv::RunProbe(Pid(), "ProbeWatchSteps", h, (DWORD)(g_timeout_s * 1000 + ms),
+                                          0, input));
+  size_t end = out.find(L'\n');
+  Print(out.substr(0, end));
+  if (shot == L"-") return;
+  std::wstring picture = end == std::wstring::npos ? L"" : out.substr(end + 1);
+  while (!picture.empty() && picture.back() == L'\n') picture.pop_back();
+  if (picture.empty() || picture == L"0 0") throw Failure("the pixel was never half-way to " + Utf8(shot));
+  PrintPicture(picture);
+}
+
 void CmdDpiChanged(const Args& a) {
   HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
   Print(Wide(lfdrv::RunProbe(Pid(), "ProbeDpiChanged", h, (DWORD)(g_timeout_s * 1000))));
@@ -1380,6 +1402,7 @@ const Entry kCommands[] = {
     {L"tray-image", CmdTrayImage},
     {L"small-icon", CmdSmallIcon},
     {L"dpi-changed", CmdDpiChanged},
+    {L"watch-steps", CmdWatchSteps},
     {L"mouse-click", CmdMouseClick},
     {L"record", CmdRecord},
     {L"hold", CmdHold},

@@ -27,6 +27,8 @@ void ExpectSettings(const lf::Settings& got, const lf::Settings& expected) {
     EXPECT_EQ(got.topMostMark, expected.topMostMark);
     EXPECT_EQ(got.hideOnClick, expected.hideOnClick);
     EXPECT_EQ(got.random, expected.random);
+    EXPECT_EQ(got.fade, expected.fade);
+    EXPECT_EQ(got.caption, expected.caption);
 }
 
 void ExpectPlacement(const lf::OptionWindowPlacement& got, const lf::OptionWindowPlacement& expected) {
@@ -126,6 +128,7 @@ TEST(CoreSettings, ReadWithoutFileGivesFirstStartState) {
         {"option", "Last", ""}, {"option", "alp", ""}, {"option", "int", ""},
         {"option", "pos", "tate"}, {"option", "mode", "A"}, {"option", "Bord", "True"},
         {"option", "Top", "False"}, {"option", "mini", ""}, {"option", "rnd", ""},
+        {"option", "fade", ""}, {"option", "cap", ""},
     };
     EXPECT_EQ(store.reads, expectedReads);
     // Framed and not on top: the start's clicks turn the marks over.
@@ -214,6 +217,7 @@ protected:
 };
 
 TEST_F(CoreSettingsWrite, WritesEveryKeyInOrder) {
+    main.caption = true;
     lf::WriteSettings(store, main);
     const std::vector<std::vector<std::string>> expected = {
         {"window", "H", "480"}, {"window", "W", "640"}, {"window", "T", "10"},
@@ -223,6 +227,7 @@ TEST_F(CoreSettingsWrite, WritesEveryKeyInOrder) {
         {"option", "Last", "4"}, {"option", "int", "20000"}, {"option", "alp", "150"},
         {"option", "pos", "yoko"}, {"option", "mode", "B"}, {"option", "Bord", "True"},
         {"option", "Top", ""}, {"option", "mini", "True"}, {"option", "rnd", ""},
+        {"option", "fade", ""}, {"option", "cap", "True"},
     };
     EXPECT_EQ(store.writes, expected);
 }
@@ -242,7 +247,7 @@ TEST_F(CoreSettingsWrite, NegativesAndOppositeSwitches) {
 TEST_F(CoreSettingsWrite, WithoutOptionsWindowSkipsItsKeys) {
     main.optionWindow.reset();
     lf::WriteSettings(store, main);
-    ASSERT_EQ(store.writes.size(), 13u);
+    ASSERT_EQ(store.writes.size(), lf::kSettingCount - 4);
     for (const auto& w : store.writes) EXPECT_NE(w[0], "optionWin") << w[1];
     EXPECT_EQ(store.writes[4][1], "Last");
 }
@@ -255,6 +260,7 @@ TEST_F(CoreSettingsWrite, FailedWriteStopsAtThatKey) {
 }
 
 TEST_F(CoreSettingsWrite, WrittenFileReadsBackTheSameState) {
+    main.fade = true;
     lf::WriteSettings(store, main);
     lf::Settings expected = main;
     expected.currentIndex = main.currentIndex - 1;  // the next start shows entry 4 again
