@@ -250,9 +250,12 @@ void TForm1::PhotoListPhase() {
         ListFileText list = ReadListFile(path);
         Photo.SetText(std::move(list.text));
         listUnread_ = false;
-        // Names it holds that our list cannot: the file stays as it is.
-        listKept_ = list.unspellable > 0;
-        if (listKept_ || list.torn) Raise(WithPath("ファイル %s は開けません", path));
+        // Names it holds that our list cannot, or a write that did not end:
+        // the file stays as it is.
+        listKept_ = list.torn              ? ListKeep::Whole
+                    : list.unspellable > 0 ? ListKeep::Names
+                                           : ListKeep::None;
+        if (listKept_ != ListKeep::None) Raise(WithPath("ファイル %s は開けません", path));
     }
     if (LineCount(Photo.Text()) <= 0 &&
         MessageDlg(kFirstRunPrompt, mtInformation, mbYesNo) == mrYes)
@@ -316,14 +319,26 @@ void TForm1::ReadPass() {
 }
 
 void TForm1::ListWrite() {
-    if (listKept_) return;
+    if (listKept_ == ListKeep::Whole) return;
+    // Gone since (removed, renamed), a file has nothing to keep.
+    const bool there = ProbeRead(ListPath()) != ReadAccess::Absent;
+    if (listKept_ == ListKeep::Names && there) {
+        if (!listAdded_.empty()) AppendToListFile(ListPath(), listAdded_);
+        listAdded_.clear();
+        return;
+    }
     // The entries of a list file that could not be read at start stay, ahead
     // of what was registered since; while it still cannot be read, the write
-    // fails with the load's error. Gone since (removed, renamed), it has
-    // nothing to keep.
-    if (listUnread_ && ProbeRead(ListPath()) != ReadAccess::Absent) {
+    // fails with the load's error.
+    if (listUnread_ && there) {
         ListFileText file = ReadListFile(ListPath());
-        if (file.unspellable > 0) return;
+        if (file.torn) Raise(WithPath("ファイル %s は開けません", ListPath()));
+        if (file.unspellable > 0) {
+            AppendToListFile(ListPath(), Photo.Text());
+            listUnread_ = false;
+            listKept_ = ListKeep::Names;
+            return;
+        }
         std::string text = JoinUnreadList(file.text, Photo.Text());
         WriteWholeFile(ListPath(), text);
         listUnread_ = false;
@@ -390,6 +405,11 @@ void TForm1::EndListView() {
 // The list with entries from first on appended by us: the order takes them
 // into its pass, and an open list view compares later edits with it.
 void TForm1::AppendToList(std::string text, int first) {
+    if (listKept_ == ListKeep::Names) {
+        std::string added = text.substr(Photo.Text().size());
+        if (added.compare(0, 2, "\r\n") == 0) added.erase(0, 2);
+        listAdded_ += added;
+    }
     Photo.SetText(std::move(text));
     order_.Added(first, LineCount(Photo.Text()));
     if (listBeforeEdits_) listBeforeEdits_ = Photo.Text();
@@ -398,14 +418,23 @@ void TForm1::AppendToList(std::string text, int first) {
 void TForm1::N7Click() {
     Timer1.SetInterval(0);
     OpenDialog1.SetFirstFilter(AllPhotosFilterEntry());
-    if (OpenDialog1.Execute()) {
+    const bool registered = OpenDialog1.Execute();
+    if (registered) {
         TakeListEdits();
         std::string text = Photo.Text();
         int first = LineCount(text);
+        if (!OpenDialog1.Files().empty()) EndLastLine(text);
         for (const std::string& file : OpenDialog1.Files()) text += file + "\r\n";
         AppendToList(std::move(text), first);
     }
     Rearm();
+    if (registered && listKept_ == ListKeep::Whole)
+        MessageDlg(UnkeptRegistration(), mtInformation, mbOK);
+}
+
+// What a registration says where the list file is left alone at the close.
+Text TForm1::UnkeptRegistration() const {
+    return WithPath("ファイル %s が壊れているため、登録した画像は保存されません。", ListPath());
 }
 
 // The photos under a folder, registered as "画像登録" registers files.
@@ -438,6 +467,23 @@ void TForm1::RegisterPaths(const std::vector<std::wstring>& paths) {
     PhotoSearch search(PhotoExtensions());
     for (const std::wstring& path : paths) search.Add(path);
     Timer1.SetInterval(0);
+    // Which photos are new to the list is worked out in slices as well; the
+    // list may change meanwhile (the list view, a step's removal), and what is
+    // appended is what is new to the list as it is at the end.
+    std::optional<NewEntries> merge;
+    auto keyed = [&](DWORD ms) {
+        if (!merge) {
+            TakeListEdits();
+            merge.emplace(Photo.Text(), FullPathKey);
+        }
+        DWORD start = GetTickCount();
+        while (merge->Work(search.Found(), 256))
+            if (GetTickCount() - start >= ms) return true;
+        TakeListEdits();
+        if (merge->List() == Photo.Text()) return false;
+        merge->Restart(Photo.Text());
+        return true;
+    };
     bool complete;
     {
         search_ = &search;
@@ -445,18 +491,19 @@ void TForm1::RegisterPaths(const std::vector<std::wstring>& paths) {
             PhotoSearch*& running;
             ~Ended() { running = nullptr; }
         } ended{search_};
-        complete = RunSearch(search);
+        complete = RunSearch(search, keyed);
     }
     Appended result;
     if (complete) {
-        TakeListEdits();
-        std::string text = Photo.Text();
-        int first = LineCount(text);
-        result = AppendNew(text, search.Found(), FullPathKey);
-        if (result.added > 0) AppendToList(std::move(text), first);
+        int first = LineCount(merge->List());
+        result = merge->Append(search.Found());
+        if (result.added > 0) AppendToList(merge->TakeList(), first);
     }
     Rearm();
-    if (complete) MessageDlg(RegistrationSummary(result, search.Unnamed()), mtInformation, mbOK);
+    if (!complete) return;
+    Text summary = RegistrationSummary(result, search.Unnamed());
+    if (result.added > 0 && listKept_ == ListKeep::Whole) summary += "\r\n" + UnkeptRegistration();
+    MessageDlg(summary, mtInformation, mbOK);
 }
 
 // Removes the entry a box asked about, even if the list changed while the box
@@ -466,10 +513,7 @@ void TForm1::RemoveNamedEntry(int index, const std::string& entry, bool wasInLis
     TakeListEdits();
     std::string text = Photo.Text();
     if (LineAt(text, index) != entry) {
-        int n = LineCount(text);
-        index = -1;
-        for (int i = 0; i < n && index < 0; ++i)
-            if (LineAt(text, i) == entry) index = i;
+        index = FindEntry(text, entry);
         if (index < 0) return;
     }
     DeleteLine(text, index);

@@ -122,6 +122,7 @@ private:
     void TakeListEdits();
     void EndListView();
     void AppendToList(std::string text, int first);
+    lf::Text UnkeptRegistration() const;
     void ReadPass();
     void WritePass(lf::IniStore& ini);
     bool OfferRemovalIfMissing(const std::string& path);
@@ -154,7 +155,13 @@ private:
     bool stepRunning_ = false;
     lf::PhotoSearch* search_ = nullptr;  // the folders and drops being searched now
     bool listUnread_ = false;
-    bool listKept_ = false;  // the list file holds names our list cannot: not written
+    // What the close may do with the list file: write the list over it; only
+    // add what was registered since the start (the file holds names our list
+    // cannot); or leave it alone (it was found cut off, and what was read of
+    // it is not the list).
+    enum class ListKeep { None, Names, Whole };
+    ListKeep listKept_ = ListKeep::None;
+    std::string listAdded_;  // registered since the start, for a file that keeps its names
     bool settingsUnread_ = false;
 
     // What the last wallpaper file was written from, and its stamp after.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/sort_steps.h"
 #include "platform/win32.h"
 
 namespace lf {
@@ -45,6 +46,7 @@ private:
         HANDLE find = INVALID_HANDLE_VALUE;
         bool listed = false;
         std::vector<Entry> entries;
+        SortSteps<Entry> sort;  // of entries, once listed
         std::size_t next = 0;
     };
     void Open(const std::wstring& path);

@@ -134,10 +134,10 @@ bool Quitting() {
 
 }  // namespace
 
-bool RunSearch(PhotoSearch& search) {
+bool RunSearch(PhotoSearch& search, const std::function<bool(DWORD ms)>& finish) {
     SearchBox box;
     DWORD start = GetTickCount();
-    while (search.Work(kSliceMs)) {
+    while (search.Work(kSliceMs) || (finish && finish(kSliceMs))) {
         if (GetTickCount() - start >= kQuietMs) box.Show(search.Found().size());
         box.SetCount(search.Found().size());
         Application->ProcessMessages();

@@ -5,6 +5,7 @@
 #include "platform/image/reduce.h"
 #include "platform/image/scale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -118,6 +119,42 @@ TEST(BoxReducer, EveryOrientationAsATurnedCopy) {
         }
 }
 
+// However many source pixels an output pixel covers, it is their mean,
+// rounded: a flat picture stays flat. Past 65,535 rows or 16.7 million
+// columns the sums no longer fit 32 bits.
+TEST(BoxReducer, ExactAtExtremeRatios) {
+    const struct {
+        int sw, sh, w, h, bits;
+    } cases[] = {
+        {4000, 1, 1, 1, 24},      {1, 4000, 1, 1, 24},  {60000, 1, 1, 1, 24},
+        {1, 60000, 1, 1, 8},      {4000, 3, 3, 2, 24},  {65537, 2, 2, 1, 8},
+        {6250, 2, 100, 1, 24},    {2, 100000, 1, 3, 24}, {3, 1, 60000, 1, 24},
+        {17000000, 1, 3, 1, 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " -> " << c.w << "x" << c.h);
+        lf::Dib src = Random(c.sw, c.sh, c.bits, 11), out;
+        src.palette.clear();  // grey levels
+        lf::ReduceDib(src, lf::kOrientationUpright, c.w, c.h, out);
+        ASSERT_EQ(out.width, c.w);
+        ASSERT_EQ(out.height, c.h);
+        const int channels = c.bits / 8;
+        double worst = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                for (int ch = 0; ch < channels; ++ch)
+                    worst = std::max(worst, std::abs(Px(out, x, y, ch) - Reference(src, c.w, c.h, x, y, ch)));
+        EXPECT_LE(worst, 0.5 + 1.0 / 256);
+
+        std::fill(src.bits.begin(), src.bits.end(), 255);
+        lf::ReduceDib(src, lf::kOrientationUpright, c.w, c.h, out);
+        int lowest = 255;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w * channels; ++x) lowest = std::min<int>(lowest, out.Row(y)[x]);
+        EXPECT_EQ(lowest, 255);
+    }
+}
+
 TEST(BoxReducer, EmptyTargetGivesEmptyAndTooLargeRaises) {
     lf::Dib src = Random(8, 8, 24, 1), out = Random(4, 4, 24, 2);
     lf::ReduceDib(src, 1, 0, 5, out);
@@ -155,9 +192,12 @@ Bytes Turned(const Bytes& jpeg, int orientation) {
     const unsigned char app1[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2A, 0,
                                   8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
                                   static_cast<unsigned char>(orientation), 0, 0, 0, 0, 0, 0, 0};
-    Bytes b(jpeg.begin(), jpeg.begin() + 2);
-    b.insert(b.end(), app1, app1 + sizeof app1);
-    b.insert(b.end(), jpeg.begin() + 2, jpeg.end());
+    // Made at its full size first: growing a 2-byte vector by inserts makes
+    // GCC 12 warn of a copy out of its bounds (-Warray-bounds).
+    Bytes b(jpeg.size() + sizeof app1);
+    std::copy(jpeg.begin(), jpeg.begin() + 2, b.begin());
+    std::copy(app1, app1 + sizeof app1, b.begin() + 2);
+    std::copy(jpeg.begin() + 2, jpeg.end(), b.begin() + 2 + sizeof app1);
     return b;
 }
 
