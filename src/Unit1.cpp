@@ -661,11 +661,9 @@ void TForm1::PrepareAhead() {
             return;
         DropPrepared();
         // A missing file is the step's to offer for removal; the same
-        // wallpaper again is only set again; a folder that takes no new
-        // file gets the wallpaper written at the step.
+        // wallpaper again is only set again.
         if (ProbeRead(next.path) == ReadAccess::Absent) return;
-        if (next.mode == StepMode::Wallpaper && (WallpaperUnchanged(next) || !CanWriteFile(SideFile())))
-            return;
+        if (next.mode == StepMode::Wallpaper && WallpaperUnchanged(next)) return;
         AskFor(next);
     } catch (const std::exception&) {
         // Whatever failed here fails at the step too, where it is shown.
@@ -710,10 +708,6 @@ bool TForm1::ShowNow(const StepTarget& wanted, std::exception_ptr& paintError) {
             SetDesktopWallpaper(*wallpaperFile_);
             return true;
         }
-        if (!CanWriteFile(SideFile())) {
-            ApplyAsWallpaper(wanted.path);
-            return true;
-        }
     }
     if (!ready_ || !StillRight(ready_->target, wanted)) return false;
     PreparedStep step = std::move(*ready_);
@@ -730,6 +724,12 @@ std::exception_ptr TForm1::ShowPrepared(PreparedStep& step) {
         // Nothing of the last photo stays while the system reads the file.
         Image1.ReleasePicture();
         lastWallpaper_.reset();
+        if (step.sideRefused) {
+            // A folder that takes no new file: the wallpaper file written in
+            // place, here, as ever.
+            ApplyAsWallpaper(step.target.path);
+            return nullptr;
+        }
         if (step.error) std::rethrow_exception(step.error);
         const FilePath& file = *wallpaperFile_;
         if (!MoveFileOver(SideFile(), file)) {

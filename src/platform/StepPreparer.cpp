@@ -18,6 +18,13 @@ PreparedStep PrepareStep(const StepJob& job, const std::atomic<bool>& cancel) {
     PreparedStep out;
     out.target = job.target;
     const StepTarget& t = job.target;
+    // Only this thread touches the side file and its temporary until the
+    // step takes the result: a probe from the GUI thread could empty the
+    // temporary this one is about to move.
+    if (t.mode == StepMode::Wallpaper && !CanWriteFile(*job.side)) {
+        out.sideRefused = true;
+        return out;
+    }
     auto photo = std::make_shared<LoadedImage>();
     try {
         photo->LoadFromFile(t.path);

@@ -41,8 +41,10 @@ struct PreparedStep {
     std::shared_ptr<const LoadedImage> photo;
     Dib pixels;
     std::exception_ptr pixelError;
-    // Wallpaper: the side file holds the bitmap.
+    // Wallpaper: the side file holds the bitmap; or its folder takes no new
+    // file, and the step writes the wallpaper file in place itself.
     bool sideWritten = false;
+    bool sideRefused = false;
 };
 
 // What the worker does with one job, on whichever thread calls it; cancel
