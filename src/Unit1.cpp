@@ -591,10 +591,11 @@ TForm1::StepEnd TForm1::RunStep(StepDirection direction) {
             std::string path = LineAt(Photo.Text(), CurrentIndex);
             if (!OfferRemovalIfMissing(path)) {
                 StepTarget wanted = TargetFor(CurrentIndex, revision);
-                if (!ShowNow(wanted, paintError)) {
-                    // The worker makes it while this thread answers; the
-                    // photo, the tip and the re-arm come with it.
-                    if (!asked_ || !StillRight(*asked_, wanted)) {
+                StepShown shown = ShowNow(wanted, paintError);
+                if (shown != StepShown::Done) {
+                    // The worker makes it, or sets it, while this thread
+                    // answers; the tip and the re-arm come with its answer.
+                    if (shown == StepShown::NotReady && (!asked_ || !StillRight(*asked_, wanted))) {
                         DropPrepared();
                         AskFor(wanted);
                     }
@@ -673,11 +674,9 @@ void TForm1::PrepareAhead() {
             return;
         DropPrepared();
         // A missing file is the step's to offer for removal; the same
-        // wallpaper again is only set again; a folder that takes no new
-        // file gets the wallpaper written at the step.
+        // wallpaper again is only set again.
         if (ProbeRead(next.path) == ReadAccess::Absent) return;
-        if (next.mode == StepMode::Wallpaper && (WallpaperUnchanged(next) || !CanWriteFile(SideFile())))
-            return;
+        if (next.mode == StepMode::Wallpaper && WallpaperUnchanged(next)) return;
         AskFor(next);
     } catch (const std::exception&) {
         // Whatever failed here fails at the step too, where it is shown.
@@ -710,38 +709,61 @@ void TForm1::StopPreparing() {
     ready_.reset();
     waiting_.reset();
     held_.reset();
+    setting_.reset();
     if (wallpaperFile_) DeleteOurFile(SideFile());
 }
 
 // Shows the step from what was prepared for it, or from the wallpaper file
-// as it stands; false when the worker must make it first.
-bool TForm1::ShowNow(const StepTarget& wanted, std::exception_ptr& paintError) {
-    if (wanted.mode == StepMode::Wallpaper) {
-        if (WallpaperUnchanged(wanted)) {
-            Image1.ReleasePicture();
-            SetDesktopWallpaper(*wallpaperFile_);
-            return true;
-        }
-        if (!CanWriteFile(SideFile())) {
-            ApplyAsWallpaper(wanted.path);
-            return true;
-        }
+// as it stands; NotReady when the worker must make it first.
+TForm1::StepShown TForm1::ShowNow(const StepTarget& wanted, std::exception_ptr& paintError) {
+    if (wanted.mode == StepMode::Wallpaper && WallpaperUnchanged(wanted)) {
+        Image1.ReleasePicture();
+        DropPrepared();
+        AskToSet(wanted, *lastWallpaper_);
+        return StepShown::Setting;
     }
-    if (!ready_ || !StillRight(ready_->target, wanted)) return false;
+    if (!ready_ || !StillRight(ready_->target, wanted)) return StepShown::NotReady;
     PreparedStep step = std::move(*ready_);
     ready_.reset();
     asked_.reset();
-    paintError = ShowPrepared(step);
-    return true;
+    return ShowPrepared(step, paintError);
 }
 
-// Raises the step's error; returns a decoder error of the window's pixels,
+// Windows reads the whole bitmap when it is set (under Wine some 40 ms for a
+// big one): the worker makes that call, and the step ends with its answer.
+void TForm1::AskToSet(const StepTarget& target, WallpaperWrite written) {
+    StepJob job;
+    job.work = StepWork::SetWallpaper;
+    job.target = target;
+    job.wallpaper = *wallpaperFile_;
+    preparer_.Ask(std::move(job));
+    setting_ = std::move(written);
+}
+
+// The step's end in wallpaper mode: the set's answer. A refusal is the step's
+// error; the last wallpaper is remembered only once it is set.
+void TForm1::WallpaperSet(const PreparedStep& step) {
+    std::optional<WallpaperWrite> written = std::move(setting_);
+    setting_.reset();
+    if (step.error) std::rethrow_exception(step.error);
+    if (written) lastWallpaper_ = std::move(written);
+    RefreshTip();
+    Rearm();
+}
+
+// Raises the step's error; gives a decoder error of the window's pixels,
 // which is shown as a paint's is, once the step is done.
-std::exception_ptr TForm1::ShowPrepared(PreparedStep& step) {
+TForm1::StepShown TForm1::ShowPrepared(PreparedStep& step, std::exception_ptr& paintError) {
     if (step.target.mode == StepMode::Wallpaper) {
         // Nothing of the last photo stays while the system reads the file.
         Image1.ReleasePicture();
         lastWallpaper_.reset();
+        if (step.sideRefused) {
+            // A folder that takes no new file: the wallpaper file written in
+            // place, here, as ever.
+            ApplyAsWallpaper(step.target.path);
+            return StepShown::Done;
+        }
         if (step.error) std::rethrow_exception(step.error);
         const FilePath& file = *wallpaperFile_;
         if (!MoveFileOver(SideFile(), file)) {
@@ -749,13 +771,11 @@ std::exception_ptr TForm1::ShowPrepared(PreparedStep& step) {
             // down since): written here, in place where it may be, as ever.
             DeleteOurFile(SideFile());
             ApplyAsWallpaper(step.target.path);
-            return nullptr;
+            return StepShown::Done;
         }
         const StepTarget& t = step.target;
-        WallpaperWrite written{t.path, t.stamp, t.placement, t.monitors, t.virtualScreen, t.file, StampOf(file)};
-        SetDesktopWallpaper(file);
-        lastWallpaper_ = std::move(written);
-        return nullptr;
+        AskToSet(t, {t.path, t.stamp, t.placement, t.monitors, t.virtualScreen, t.file, StampOf(file)});
+        return StepShown::Setting;
     }
     if (step.error) std::rethrow_exception(step.error);
     const LoadedImage& photo = *step.photo;
@@ -772,7 +792,8 @@ std::exception_ptr TForm1::ShowPrepared(PreparedStep& step) {
     ShowCaption();
     Image1.SetPicture(std::move(step.photo), std::move(step.pixels), step.pixelError != nullptr);
     Image1.SetStretch(true);
-    return step.pixelError;
+    paintError = step.pixelError;
+    return StepShown::Done;
 }
 
 // A decoder error of the photo's pixels: one box, after which the slideshow
@@ -794,7 +815,8 @@ void TForm1::OnPrepared() {
     held_.reset();
     if (!step) return;
     if (!waiting_) {
-        ready_ = std::move(step);
+        // A set's answer for a step overtaken since counts for nothing.
+        if (step->work == StepWork::Prepare) ready_ = std::move(step);
         return;
     }
     if (stepRunning_ || Application->ShowingError()) {
@@ -807,6 +829,11 @@ void TForm1::OnPrepared() {
     FlagScope running(stepRunning_);
     std::exception_ptr paintError;
     try {
+        if (step->work == StepWork::SetWallpaper) {
+            waiting_.reset();
+            WallpaperSet(*step);
+            return;
+        }
         if (CurrentIndex >= LineCount(Photo.Text())) {
             // Its entry went meanwhile.
             waiting_.reset();
@@ -823,12 +850,16 @@ void TForm1::OnPrepared() {
         }
         waiting_.reset();
         asked_.reset();
-        paintError = ShowPrepared(*step);
+        if (ShowPrepared(*step, paintError) == StepShown::Setting) {
+            waiting_ = std::move(now);
+            return;
+        }
         RefreshTip();
         Rearm();
     } catch (const std::exception& e) {
         waiting_.reset();
         asked_.reset();
+        setting_.reset();
         Application->ShowException(e);
         return;
     }

@@ -142,8 +142,14 @@ private:
     void AskFor(const lf::StepTarget& target);
     void DropPrepared();
     void StopPreparing();
-    bool ShowNow(const lf::StepTarget& wanted, std::exception_ptr& paintError);
-    std::exception_ptr ShowPrepared(lf::PreparedStep& step);
+    // Done: shown; Setting: the worker sets the wallpaper, and the step ends
+    // with its answer; NotReady: the worker must make it first.
+    enum class StepShown { Done, Setting, NotReady };
+    StepShown ShowNow(const lf::StepTarget& wanted, std::exception_ptr& paintError);
+    StepShown ShowPrepared(lf::PreparedStep& step, std::exception_ptr& paintError);
+    struct WallpaperWrite;
+    void AskToSet(const lf::StepTarget& target, WallpaperWrite written);
+    void WallpaperSet(const lf::PreparedStep& step);
     void OnPrepared();
     void ShowPaintError(const std::exception_ptr& error);
     void ShowCaption();
@@ -182,6 +188,7 @@ private:
         bool SameSource(const WallpaperWrite& o) const;
     };
     std::optional<WallpaperWrite> lastWallpaper_;
+    std::optional<WallpaperWrite> setting_;  // what the set asked of the worker will have shown
 
     lf::StepPreparer preparer_;
     std::optional<lf::StepTarget> asked_;     // what the worker has or had last

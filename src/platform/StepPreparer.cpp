@@ -11,13 +11,30 @@
 #include "core/error.h"
 #include "core/slideshow.h"
 #include "core/wallpaper_size.h"
+#include "platform/Shell.h"
 
 namespace lf {
 
 PreparedStep PrepareStep(const StepJob& job, const std::atomic<bool>& cancel) {
     PreparedStep out;
+    out.work = job.work;
     out.target = job.target;
+    if (job.work == StepWork::SetWallpaper) {
+        try {
+            SetDesktopWallpaper(*job.wallpaper);
+        } catch (...) {
+            out.error = std::current_exception();
+        }
+        return out;
+    }
     const StepTarget& t = job.target;
+    // Only this thread touches the side file and its temporary until the
+    // step takes the result: a probe from the GUI thread could empty the
+    // temporary this one is about to move.
+    if (t.mode == StepMode::Wallpaper && !CanWriteFile(*job.side)) {
+        out.sideRefused = true;
+        return out;
+    }
     auto photo = std::make_shared<LoadedImage>();
     try {
         photo->LoadFromFile(t.path);
@@ -106,6 +123,7 @@ struct StepPreparer::State {
             } catch (...) {
                 made.emplace();
                 made->job = number;
+                made->work = taken.work;
                 made->target = taken.target;
                 made->error = std::current_exception();
             }

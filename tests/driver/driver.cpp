@@ -37,11 +37,13 @@
 //   tray-refusals              refused=K and adds=M: of the program's NIM_ADD calls (M), how many
 //                              the probe refused (a program started by `launch` with
 //                              LF_PROBE_TRAY_REFUSALS=N in its environment has its first N refused)
-//   wallpaper-refusal on|off|count
+//   wallpaper-refusal on|off|count|time
 //                              on: the program's SystemParametersInfoW(SPI_SETDESKWALLPAPER) calls
 //                              fail from now on, as when Windows refuses a wallpaper; off: they
 //                              pass again; each prints refused=K and sets=M (such calls since the
-//                              first wallpaper-refusal, M, and how many of them were refused)
+//                              first wallpaper-refusal, M, and how many of them were refused);
+//                              time: longest_us=N, the longest a set that went through held its
+//                              calling thread since the last time (benchmarks)
 //   wait-tray present|absent [WIN]
 //                              waits for that; WIN defaults to TForm1, a handle also works after
 //                              the window is gone
@@ -771,8 +773,8 @@ void CmdTrayRefusals(const Args&) {
 
 void CmdWallpaperRefusal(const Args& a) {
   const std::wstring& what = a.At(1, "on, off or count");
-  DWORD arg = what == L"on" ? 1 : what == L"off" ? 0 : what == L"count" ? 2 : 3;
-  if (arg == 3) throw UsageError("wallpaper-refusal on|off|count");
+  DWORD arg = what == L"on" ? 1 : what == L"off" ? 0 : what == L"count" ? 2 : what == L"time" ? 3 : 4;
+  if (arg == 4) throw UsageError("wallpaper-refusal on|off|count|time");
   std::string report = lfdrv::RunProbe(Pid(), "ProbeWallpaperRefusal", nullptr, (DWORD)(g_timeout_s * 1000), arg);
   while (!report.empty() && report.back() == '\n') report.pop_back();
   if (report.rfind("error=", 0) == 0) throw Failure(report.substr(6));
