@@ -586,9 +586,11 @@ void TForm1::ShowInWindow(const std::string& path) {
     TJPEGImage jpeg;
     Image1.SetStretch(false);
     jpeg.LoadFromFile(path);
-    ClientSize fit = FitClient(SizePolicy, jpeg.Width(), jpeg.Height(), {ClientWidth(), ClientHeight()});
-    if (KeepsHeight(SizePolicy)) SetClientWidth(fit.width);
-    else SetClientHeight(fit.height);
+    WindowFit fit = FitWindow(SizePolicy, jpeg.Width(), jpeg.Height(),
+                              {Left(), Top(), Left() + Width(), Top() + Height()},
+                              {ClientWidth(), ClientHeight()}, WorkAreaOf(Handle()));
+    SetBounds(fit.window.left, fit.window.top, fit.window.right - fit.window.left,
+              fit.window.bottom - fit.window.top);
     if (Photo.Visible()) ListViewClick();
     Image1.SetPicture(jpeg.Picture());
     Image1.SetStretch(true);
