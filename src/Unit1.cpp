@@ -779,12 +779,14 @@ TForm1::StepShown TForm1::ShowPrepared(PreparedStep& step, std::exception_ptr& p
     }
     if (step.error) std::rethrow_exception(step.error);
     const LoadedImage& photo = *step.photo;
-    ClientSize fit = FitClient(SizePolicy, photo.Width(), photo.Height(), {ClientWidth(), ClientHeight()});
     // The list view covers the photo: nothing to fade from.
     const bool fade = Fade1.Checked() && Visible() && !Photo.Visible();
     Image1.SetStretch(false);
-    if (KeepsHeight(SizePolicy)) SetClientWidth(fit.width);
-    else SetClientHeight(fit.height);
+    WindowFit fit = FitWindow(SizePolicy, photo.Width(), photo.Height(),
+                              {Left(), Top(), Left() + Width(), Top() + Height()},
+                              {ClientWidth(), ClientHeight()}, WorkAreaOf(Handle()));
+    SetBounds(fit.window.left, fit.window.top, fit.window.right - fit.window.left,
+              fit.window.bottom - fit.window.top);
     if (Photo.Visible()) ListViewClick();
     // From the old photo in the new window, which took its size above.
     if (fade) Image1.FadeFromShown(FadeDuration(SlideInterval));
