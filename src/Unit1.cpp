@@ -781,6 +781,7 @@ TForm1::StepShown TForm1::ShowPrepared(PreparedStep& step, std::exception_ptr& p
     const LoadedImage& photo = *step.photo;
     // The list view covers the photo: nothing to fade from.
     const bool fade = Fade1.Checked() && Visible() && !Photo.Visible();
+    if (fade) Image1.KeepShownForFade();
     Image1.SetStretch(false);
     WindowFit fit = FitWindow(SizePolicy, photo.Width(), photo.Height(),
                               {Left(), Top(), Left() + Width(), Top() + Height()},
@@ -792,8 +793,9 @@ TForm1::StepShown TForm1::ShowPrepared(PreparedStep& step, std::exception_ptr& p
     if (fade) Image1.FadeFromShown(FadeDuration(SlideInterval));
     shownDate_ = DateTakenText(photo, step.target.stamp);
     ShowCaption();
-    Image1.SetPicture(std::move(step.photo), std::move(step.pixels), step.pixelError != nullptr);
+    // Before the pixels: a change of the drawing mode lets go of them.
     Image1.SetStretch(true);
+    Image1.SetPicture(std::move(step.photo), std::move(step.pixels), step.pixelError != nullptr);
     paintError = step.pixelError;
     return StepShown::Done;
 }

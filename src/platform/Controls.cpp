@@ -74,6 +74,7 @@ void TImage::SetStretch(bool on) {
 
 void TImage::SetPicture(std::shared_ptr<const LoadedImage> photo) {
     EndFade();
+    fadeSource_ = Dib();
     photo_ = std::move(photo);
     // Nothing of the last photo stays past the next decode.
     scaled_ = Dib();
@@ -109,9 +110,18 @@ int TImage::DpiNow() const { return owner_ ? owner_->Dpi() : kLayoutDpi; }
 
 HFONT TImage::CaptionFontNow() { return captionFont_.Get(formFont_, DpiNow()); }
 
+void TImage::KeepShownForFade() {
+    EndFade();
+    fadeSource_ = Dib();
+    if (hwnd_ && photo_ && !failed_ && IsWindowVisible(hwnd_)) fadeSource_ = std::move(scaled_);
+    scaled_ = Dib();
+}
+
 void TImage::FadeFromShown(int ms) {
     EndFade();
-    if (!hwnd_ || ms <= 0 || !photo_ || failed_ || scaled_.empty() || !IsWindowVisible(hwnd_)) return;
+    const Dib shown = std::move(fadeSource_);
+    fadeSource_ = Dib();
+    if (!hwnd_ || ms <= 0 || shown.empty() || !IsWindowVisible(hwnd_)) return;
     RECT client;
     GetClientRect(hwnd_, &client);
     auto fade = std::make_unique<Fade>();
@@ -120,12 +130,12 @@ void TImage::FadeFromShown(int ms) {
         !fade->to.Make(client.right, client.bottom, face) ||
         !fade->frame.Make(client.right, client.bottom, face))
         return;
-    ScreenRect at = CentredFit(scaled_.width, scaled_.height, {client.right, client.bottom});
+    ScreenRect at = CentredFit(shown.width, shown.height, {client.right, client.bottom});
     Dib fitted;
-    const Dib* old = &scaled_;
-    if (at.right - at.left != scaled_.width || at.bottom - at.top != scaled_.height) {
+    const Dib* old = &shown;
+    if (at.right - at.left != shown.width || at.bottom - at.top != shown.height) {
         try {
-            ReduceDib(scaled_, kOrientationUpright, at.right - at.left, at.bottom - at.top, fitted);
+            ReduceDib(shown, kOrientationUpright, at.right - at.left, at.bottom - at.top, fitted);
         } catch (const std::exception&) {
             return;  // no memory for it: no fade
         }

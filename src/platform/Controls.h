@@ -41,10 +41,13 @@ public:
     // The date caption in the photo's lower right corner; empty for none.
     void SetCaption(std::string text);
 
-    // The next SetPicture with pixels fades in over ms from what is shown
-    // now, fitted into the client as it is now and centred: the frames are
-    // blends of two pictures of the client's size, one a timer tick. Nothing
-    // shown, or no pictures to be had, and the next photo comes as ever.
+    // A fade in two calls: KeepShownForFade takes what is shown now, before
+    // the window takes the next photo's size; then the next SetPicture with
+    // pixels fades in over ms from it, fitted into the client as it is at
+    // FadeFromShown and centred. The frames are blends of two pictures of the
+    // client's size, one a timer tick. Nothing shown, or no pictures to be
+    // had, and the next photo comes as ever.
+    void KeepShownForFade();
     void FadeFromShown(int ms);
     // Ends a fade at the photo it was going to.
     void EndFade();
@@ -76,6 +79,7 @@ private:
     Dib decoded_;       // photo_ decoded to cover the drawn size, as stored
     bool failed_ = false;  // a decoder error is reported once, not at every paint
     Dib scaled_;        // decoded_ reduced to the drawn size, turned
+    Dib fadeSource_;    // what was shown, kept for the fade from it
     std::string caption_;
     HFONT formFont_ = nullptr;  // the form's, which it owns
     CaptionFont captionFont_;
