@@ -1106,7 +1106,7 @@ void CmdSmallIcon(const Args& a) {
 
 // One pixel of a window watched from inside the program while Right keys step it (probe
 // ProbeWatchSteps): "values V V ...", then with --shot RRGGBB the client captured half-way towards that
-// value, as PrintPicture prints it.
+// value (--shot @MS: MS ms after the pixel first changed), as PrintPicture prints it.
 void CmdWatchSteps(const Args& a) {
   HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
   int x = 0, y = 0;
@@ -1122,7 +1122,7 @@ void CmdWatchSteps(const Args& a) {
   if (shot == L"-") return;
   std::wstring picture = end == std::wstring::npos ? L"" : out.substr(end + 1);
   while (!picture.empty() && picture.back() == L'\n') picture.pop_back();
-  if (picture.empty() || picture == L"0 0") throw Failure("the pixel was never half-way to " + Utf8(shot));
+  if (picture.empty() || picture == L"0 0") throw Failure("no capture for --shot " + Utf8(shot));
   PrintPicture(picture);
 }
 

@@ -6,7 +6,7 @@
 # own pixels when it is off. Both are stored as "fade" and "cap".
 #
 # The fade is shorter than an X screenshot takes to start, so its frames are read from inside the
-# program (driver watch-steps). LF_FADE_PICTURES=folder keeps a frame half-way and the caption there.
+# program (driver watch-steps).
 source "$(dirname "$0")/lib.sh"
 lf_setup
 # Flat colours in bitmaps, whose pixels come through exactly; c is upright, so its step resizes.
@@ -115,12 +115,6 @@ lf_log "the caption's box: $box"
 w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
 ((x + w <= 320 - 8 && y + h <= 240 - 8)) || lf_fail "the caption leaves no margin: $box"
 ((x >= 160 && y >= 180 && h <= 24 && w >= 40)) || lf_fail "the caption is not a line in the lower right: $box"
-
-if [[ -n ${LF_FADE_PICTURES:-} ]]; then
-  mkdir -p "$LF_FADE_PICTURES"
-  convert "$LF_DIR/half-way.ppm" "$LF_FADE_PICTURES/fade-half-way.png"
-  cp "$LF_DIR/client-on.png" "$LF_FADE_PICTURES/caption.png"
-fi
 
 lf_do tray rdown
 lf_do choose "終了"

@@ -6,7 +6,8 @@
 // how many Right keys to post to the window's top-level window (the first at the start, each further
 // one as soon as the pixel has changed since the last), and a value RRGGBB (or "-" for none): the
 // whole client is captured the first time the pixel lies half-way (40 to 60 %) from its first value
-// to that one in every channel.
+// to that one in every channel; or "@MS": MS milliseconds after the pixel first changed (for a
+// picture to look at, where the photos are no flat colours).
 // The report: a line "values V V ..." with each value the pixel took, in order, repeats left out (hex
 // RRGGBB); with a SHOT value, a second line "W H RRGGBB..." of the capture, or "0 0" for none.
 #include <windows.h>
@@ -25,21 +26,20 @@ std::string Hex(COLORREF c) {
   return text;
 }
 
-// How far b lies from a towards c in every channel, 0 to 100, or -1 where it lies outside in any.
+// How far b lies from a towards c, 0 to 100, by the channel that changes most; -1 where another
+// channel lies outside its own range (with a little slack for rounding).
 int Between(COLORREF a, COLORREF b, COLORREF c) {
-  int lo = 100, hi = 0;
+  int part = -1, widest = 0;
   for (int shift : {0, 8, 16}) {
     int x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF, z = (c >> shift) & 0xFF;
-    if (x == z) {
-      if (y != x) return -1;
-      continue;
+    int lo = (x < z ? x : z) - 2, hi = (x < z ? z : x) + 2;
+    if (y < lo || y > hi) return -1;
+    if (std::abs(z - x) > widest) {
+      widest = std::abs(z - x);
+      part = (y - x) * 100 / (z - x);
     }
-    int part = (y - x) * 100 / (z - x);
-    if (part < 0 || part > 100) return -1;
-    lo = part < lo ? part : lo;
-    hi = part > hi ? part : hi;
   }
-  return hi - lo > 15 ? -1 : (lo + hi) / 2;
+  return part < 0 || part > 100 ? -1 : part;
 }
 
 std::string CaptureClient(HWND window) {
@@ -93,7 +93,10 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeWatchSteps(void* param) {
   char shot[16] = {};
   if (std::sscanf(input, "%d %d %d %d %15s", &x, &y, &ms, &keys, shot) != 5) return kProbeWriteFailed;
   const bool wantShot = shot[0] != '-';
-  const unsigned long to = std::strtoul(shot, nullptr, 16);
+  const bool byTime = shot[0] == '@';
+  const DWORD after = byTime ? std::strtoul(shot + 1, nullptr, 10) : 0;
+  DWORD changedAt = 0;
+  const unsigned long to = byTime ? 0 : std::strtoul(shot, nullptr, 16);
   const COLORREF target = RGB(to >> 16, (to >> 8) & 0xFF, to & 0xFF);
   HWND top = GetAncestor(window, GA_ROOT);
   HDC dc = GetDC(window);
@@ -113,11 +116,13 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeWatchSteps(void* param) {
     if (now != last) {
       values += " " + Hex(now);
       last = now;
+      if (!changedAt) changedAt = GetTickCount();
     }
     if (posted < keys && now != sinceKey) key();
     if (wantShot && picture == "0 0") {
-      int part = Between(first, now, target);
-      if (part >= 40 && part <= 60) picture = CaptureClient(window);
+      bool half = byTime ? changedAt && GetTickCount() - changedAt >= after
+                         : Between(first, now, target) >= 40 && Between(first, now, target) <= 60;
+      if (half) picture = CaptureClient(window);
     }
     Sleep(1);
   }
