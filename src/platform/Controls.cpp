@@ -54,6 +54,8 @@ void TImage::CreateHandle(HWND parent, HFONT font) {
         return RegisterClassExW(&wc) != 0;
     }();
     (void)registered;
+    // A fade's timer went with the last window: the new one shows the photo.
+    fade_.reset();
     MakeWindow("TImage", WS_CLIPSIBLINGS, 0, "", parent, font);
     formFont_ = font;
 }
