@@ -626,6 +626,8 @@ StepTarget TForm1::TargetFor(int index, std::uint64_t revision) {
     if (modeA.Checked()) {
         t.mode = StepMode::Window;
         t.client = {ClientWidth(), ClientHeight()};
+        t.window = {Left(), Top(), Left() + Width(), Top() + Height()};
+        t.workArea = WorkAreaOf(Handle());
         t.sizePolicy = SizePolicy;
     } else {
         t.mode = StepMode::Wallpaper;
@@ -767,13 +769,16 @@ TForm1::StepShown TForm1::ShowPrepared(PreparedStep& step, std::exception_ptr& p
     }
     if (step.error) std::rethrow_exception(step.error);
     const LoadedImage& photo = *step.photo;
-    ClientSize fit = FitClient(SizePolicy, photo.Width(), photo.Height(), {ClientWidth(), ClientHeight()});
+    WindowFit fit = FitWindow(SizePolicy, photo.Width(), photo.Height(),
+                              {Left(), Top(), Left() + Width(), Top() + Height()},
+                              {ClientWidth(), ClientHeight()}, WorkAreaOf(Handle()));
     Image1.SetStretch(false);
-    if (KeepsHeight(SizePolicy)) SetClientWidth(fit.width);
-    else SetClientHeight(fit.height);
+    SetBounds(fit.window.left, fit.window.top, fit.window.right - fit.window.left,
+              fit.window.bottom - fit.window.top);
     if (Photo.Visible()) ListViewClick();
-    Image1.SetPicture(std::move(step.photo), std::move(step.pixels), step.pixelError != nullptr);
+    // Stretched first: a change of the way of drawing lets go of the pixels.
     Image1.SetStretch(true);
+    Image1.SetPicture(std::move(step.photo), std::move(step.pixels), step.pixelError != nullptr);
     paintError = step.pixelError;
     return StepShown::Done;
 }

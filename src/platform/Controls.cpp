@@ -52,6 +52,8 @@ void TImage::CreateHandle(HWND parent, HFONT font) {
 void TImage::SetStretch(bool on) {
     if (stretch_ == on) return;
     stretch_ = on;
+    // The other way of drawing may give the same size from other pixels.
+    scaled_ = Dib();
     if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
@@ -80,22 +82,28 @@ void TImage::Paint() {
     int drawnW = 0, drawnH = 0;
     const Dib* source = nullptr;
     if (photo_ && !failed_ && photo_->Width() > 0 && photo_->Height() > 0) {
-        DrawRect d = ProportionalDrawSize(photo_->Width(), photo_->Height(), client.right,
-                                          client.bottom, stretch_);
+        // Stretched, the photo fills the control, its middle cut to the
+        // control's proportions: a client changed by the frame or by a drag
+        // shows no band until the next fit makes them the photo's again.
+        DrawRect d = stretch_ ? DrawRect{client.right, client.bottom}
+                              : ProportionalDrawSize(photo_->Width(), photo_->Height(),
+                                                     client.right, client.bottom, false);
+        DrawRect need = stretch_ ? CoverSize(photo_->Width(), photo_->Height(), d.width, d.height) : d;
         drawnW = d.width;
         drawnH = d.height;
         if (drawnW > 0 && drawnH > 0 && (scaled_.width != drawnW || scaled_.height != drawnH)) {
             try {
                 scaled_ = Dib();  // the old size goes before the new one is made
-                if (!photo_->Covers(decoded_, drawnW, drawnH)) {
+                if (!photo_->Covers(decoded_, need.width, need.height)) {
                     decoded_ = Dib();
                     // Transparent pixels show the background the window paints.
                     const COLORREF back = GetSysColor(COLOR_BTNFACE);
-                    photo_->DecodeToCover(drawnW, drawnH, decoded_,
+                    photo_->DecodeToCover(need.width, need.height, decoded_,
                                           std::uint32_t(GetRValue(back)) << 16 |
                                               std::uint32_t(GetGValue(back)) << 8 | GetBValue(back));
                 }
-                ReduceDib(decoded_, photo_->Orientation(), drawnW, drawnH, scaled_);
+                if (stretch_) ReduceDibMiddle(decoded_, photo_->Orientation(), drawnW, drawnH, scaled_);
+                else ReduceDib(decoded_, photo_->Orientation(), drawnW, drawnH, scaled_);
             } catch (...) {
                 failed_ = true;
                 decoded_ = Dib();

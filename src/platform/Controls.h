@@ -9,8 +9,10 @@
 
 namespace lf {
 
-// The photo: drawn proportionally from the top-left corner, 1:1 from a copy
-// reduced to the drawn size by area average. At the first paint the photo is
+// The photo: with Stretch, filling the control (its middle, cut to the
+// control's proportions), else at its own size or reduced to fit, from the
+// top-left corner; 1:1 from a copy reduced to the drawn size by area
+// average. At the first paint the photo is
 // decoded at the smallest DCT scale that covers the drawn size; those pixels
 // are kept so that a resize within them reduces again without a decode, and
 // a larger size decodes again. An unchanged repaint only copies the reduced

@@ -26,21 +26,6 @@ bool FitsSystemPage(const std::wstring& wide, std::string& out) {
     return true;
 }
 
-// The path as the wide calls take it. Past MAX_PATH the plain form fails on
-// Windows (a tree may go that deep, though no folder in it has a long name),
-// so such a path goes as the \\?\ form of its full path, as the list's do.
-std::wstring Reachable(const std::wstring& path) {
-    if (path.size() < MAX_PATH || path.compare(0, 4, L"\\\\?\\") == 0) return path;
-    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (n == 0) return path;
-    std::wstring full(n, L'\0');
-    n = GetFullPathNameW(path.c_str(), n, &full[0], nullptr);
-    if (n == 0 || n >= full.size()) return path;
-    full.resize(n);
-    if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
-}
-
 }  // namespace
 
 PhotoSearch::PhotoSearch(std::vector<std::string> extensions) : extensions_(std::move(extensions)) {}
@@ -63,7 +48,7 @@ void PhotoSearch::ReadSome(Folder& f, int count) {
     WIN32_FIND_DATAW data;
     bool more;
     if (f.find == INVALID_HANDLE_VALUE) {
-        f.find = FindFirstFileW(Reachable(f.path + L"*").c_str(), &data);
+        f.find = FindFirstFileW(ReachablePath(f.path + L"*").c_str(), &data);
         more = f.find != INVALID_HANDLE_VALUE;
     } else {
         more = FindNextFileW(f.find, &data) != 0;
@@ -105,7 +90,7 @@ bool PhotoSearch::Work(DWORD ms) {
             std::wstring path = std::move(pending_.front());
             pending_.pop_front();
             // Given by the user: walked or taken whatever its attributes.
-            DWORD a = GetFileAttributesW(Reachable(path).c_str());
+            DWORD a = GetFileAttributesW(ReachablePath(path).c_str());
             if (a == INVALID_FILE_ATTRIBUTES) continue;
             if (a & FILE_ATTRIBUTE_DIRECTORY) Open(path);
             else if (HasExtension(Utf16(path), extensions_)) Take(path);

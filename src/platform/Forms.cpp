@@ -435,6 +435,7 @@ void TForm::SetLeft(int v) { SaveBounds(); SetOuterBounds(v, top_, width_, heigh
 void TForm::SetTop(int v) { SaveBounds(); SetOuterBounds(left_, v, width_, height_); }
 void TForm::SetWidth(int v) { SaveBounds(); SetOuterBounds(left_, top_, v, height_); }
 void TForm::SetHeight(int v) { SaveBounds(); SetOuterBounds(left_, top_, width_, v); }
+void TForm::SetBounds(int left, int top, int width, int height) { SetOuterBounds(left, top, width, height); }
 
 namespace {
 

@@ -135,6 +135,7 @@ public:
     void SetHeight(int v);
     void SetClientWidth(int v);
     void SetClientHeight(int v);
+    void SetBounds(int left, int top, int width, int height);
 
     void Close();
 

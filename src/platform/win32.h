@@ -129,4 +129,8 @@ inline std::wstring WidenProgram(const std::string& text) { return Widen(text, 9
 // Each part from its own code page.
 std::wstring Widen(const Text& text);
 
+// The path as the wide file calls take it. Past MAX_PATH the plain form fails
+// on Windows, so such a path goes as the \\?\ form of its full path.
+std::wstring ReachablePath(const std::wstring& path);
+
 }  // namespace lf

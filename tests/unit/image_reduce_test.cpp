@@ -1,3 +1,4 @@
+#include "core/slideshow.h"
 #include "platform/image/exif.h"
 #include "platform/image/jpeg_codec.h"
 #include "platform/image/orient.h"
@@ -10,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <random>
 
 #include "image_test_support.h"
@@ -153,6 +156,41 @@ TEST(BoxReducer, ExactAtExtremeRatios) {
             for (int x = 0; x < c.w * channels; ++x) lowest = std::min<int>(lowest, out.Row(y)[x]);
         EXPECT_EQ(lowest, 255);
     }
+}
+
+// The middle that fills a target of other proportions: the same pixels as
+// the middle cut from an upright copy and reduced, for every orientation.
+TEST(BoxReducer, MiddleCutToTheTargetsProportions) {
+    for (int bits : {24, 8})
+        for (int o = 1; o <= 8; ++o)
+            for (auto [w, h] : {std::pair{20, 5}, std::pair{5, 20}, std::pair{60, 15}}) {
+                SCOPED_TRACE(testing::Message() << bits << " bits, orientation " << o << ", " << w
+                                                << "x" << h);
+                // Square, so that every orientation cuts an even margin on the same side.
+                lf::Dib src = Random(37, 37, bits, unsigned(o));
+                if (bits == 8) src.palette.clear();
+                lf::Dib turned;
+                lf::ResetPixels(turned, 37, 37, bits);
+                for (int y = 0; y < 37; ++y) lf::OrientRows(src.Row(y), 0, y, 1, 37, 37, bits / 8, o, turned);
+                const lf::DrawRect cut = lf::CoverCrop(37, 37, w, h);
+                ASSERT_EQ((37 - cut.width) % 2 + (37 - cut.height) % 2, 0);
+                lf::Dib middle;
+                lf::ResetPixels(middle, cut.width, cut.height, bits);
+                for (int y = 0; y < cut.height; ++y)
+                    std::memcpy(middle.Row(y),
+                                turned.Row((37 - cut.height) / 2 + y) + (37 - cut.width) / 2 * (bits / 8),
+                                std::size_t(cut.width) * (bits / 8));
+                lf::Dib direct, viaCopy;
+                lf::ReduceDibMiddle(src, o, w, h, direct);
+                lf::ReduceDib(middle, lf::kOrientationUpright, w, h, viaCopy);
+                ASSERT_EQ(direct.width, w);
+                ASSERT_EQ(direct.height, h);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        for (int c = 0; c < 3; ++c)
+                            ASSERT_LE(std::abs(Px(direct, x, y, c) - Px(viaCopy, x, y, c)), 1)
+                                << x << "," << y;
+            }
 }
 
 TEST(BoxReducer, EmptyTargetGivesEmptyAndTooLargeRaises) {

@@ -1,5 +1,6 @@
 #include "platform/image/reduce.h"
 
+#include "core/slideshow.h"
 #include "platform/image/exif.h"
 #include "platform/image/orient.h"
 
@@ -250,6 +251,23 @@ void ReduceDib(const Dib& src, int orientation, int width, int height, Dib& out)
     BoxReducer reducer(src.width, src.height, src.bitsPerPixel / 8, src.palette, orientation, width,
                        height, out);
     for (int y = 0; y < src.height; ++y) reducer.Push(src.Row(y));
+}
+
+// A middle part is the same middle part however the photo is turned, so it is
+// cut from the stored pixels with the sides swapped as they are shown.
+void ReduceDibMiddle(const Dib& src, int orientation, int width, int height, Dib& out) {
+    if (&src == &out) {
+        Dib copy = src;
+        ReduceDibMiddle(copy, orientation, width, height, out);
+        return;
+    }
+    const bool swap = OrientationSwapsSides(orientation);
+    DrawRect shown = CoverCrop(swap ? src.height : src.width, swap ? src.width : src.height, width, height);
+    const int cropW = swap ? shown.height : shown.width, cropH = swap ? shown.width : shown.height;
+    const int x0 = (src.width - cropW) / 2, y0 = (src.height - cropH) / 2;
+    const int bytes = src.bitsPerPixel / 8;
+    BoxReducer reducer(cropW, cropH, bytes, src.palette, orientation, width, height, out);
+    for (int y = 0; y < cropH; ++y) reducer.Push(src.Row(y0 + y) + std::size_t(x0) * bytes);
 }
 
 }  // namespace lf

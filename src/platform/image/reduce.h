@@ -88,5 +88,8 @@ private:
 
 // The whole of a decoded Dib (as stored) reduced to width x height as shown.
 void ReduceDib(const Dib& src, int orientation, int width, int height, Dib& out);
+// The middle of it with the proportions of width x height (CoverCrop), the
+// rest cut off, reduced to width x height as shown: what fills that size.
+void ReduceDibMiddle(const Dib& src, int orientation, int width, int height, Dib& out);
 
 }  // namespace lf
