@@ -638,6 +638,8 @@ StepTarget TForm1::TargetFor(int index, std::uint64_t revision) {
     if (modeA.Checked()) {
         t.mode = StepMode::Window;
         t.client = {ClientWidth(), ClientHeight()};
+        t.window = {Left(), Top(), Left() + Width(), Top() + Height()};
+        t.workArea = WorkAreaOf(Handle());
         t.sizePolicy = SizePolicy;
     } else {
         t.mode = StepMode::Wallpaper;
@@ -779,13 +781,13 @@ TForm1::StepShown TForm1::ShowPrepared(PreparedStep& step, std::exception_ptr& p
     }
     if (step.error) std::rethrow_exception(step.error);
     const LoadedImage& photo = *step.photo;
+    WindowFit fit = FitWindow(SizePolicy, photo.Width(), photo.Height(),
+                              {Left(), Top(), Left() + Width(), Top() + Height()},
+                              {ClientWidth(), ClientHeight()}, WorkAreaOf(Handle()));
     // The list view covers the photo: nothing to fade from.
     const bool fade = Fade1.Checked() && Visible() && !Photo.Visible();
     if (fade) Image1.KeepShownForFade();
     Image1.SetStretch(false);
-    WindowFit fit = FitWindow(SizePolicy, photo.Width(), photo.Height(),
-                              {Left(), Top(), Left() + Width(), Top() + Height()},
-                              {ClientWidth(), ClientHeight()}, WorkAreaOf(Handle()));
     SetBounds(fit.window.left, fit.window.top, fit.window.right - fit.window.left,
               fit.window.bottom - fit.window.top);
     if (Photo.Visible()) ListViewClick();
@@ -793,7 +795,7 @@ TForm1::StepShown TForm1::ShowPrepared(PreparedStep& step, std::exception_ptr& p
     if (fade) Image1.FadeFromShown(FadeDuration(SlideInterval));
     shownDate_ = DateTakenText(photo, step.target.stamp);
     ShowCaption();
-    // Before the pixels: a change of the drawing mode lets go of them.
+    // Stretched first: a change of the way of drawing lets go of the pixels.
     Image1.SetStretch(true);
     Image1.SetPicture(std::move(step.photo), std::move(step.pixels), step.pixelError != nullptr);
     paintError = step.pixelError;

@@ -56,27 +56,21 @@ PreparedStep PrepareStep(const StepJob& job, const std::atomic<bool>& cancel) {
         }
         return out;  // nothing of the photo stays in memory
     }
-    // The window keeps one side and takes the other from the photo, as the
-    // step will fit it; a fit that fails is raised by the step itself.
+    // The window fitted as the step will fit it, the photo filling its
+    // client; a fit that fails is raised by the step itself.
     std::optional<ClientSize> shown;
     try {
-        ClientSize fit = FitClient(t.sizePolicy, photo->Width(), photo->Height(), t.client);
-        shown = KeepsHeight(t.sizePolicy) ? ClientSize{fit.width, t.client.height}
-                                          : ClientSize{t.client.width, fit.height};
+        shown = FitWindow(t.sizePolicy, photo->Width(), photo->Height(), t.window, t.client, t.workArea).client;
     } catch (const Error&) {
     }
-    if (shown) {
-        DrawRect d = ProportionalDrawSize(photo->Width(), photo->Height(), shown->width,
-                                          shown->height, true);
-        if (d.width > 0 && d.height > 0) {
-            try {
-                photo->DecodeAtSize(d.width, d.height, out.pixels, job.background);
-            } catch (const DecodeCancelled&) {
-                throw;
-            } catch (...) {
-                out.pixels = Dib();
-                out.pixelError = std::current_exception();
-            }
+    if (shown && shown->width > 0 && shown->height > 0) {
+        try {
+            photo->DecodeToFill(shown->width, shown->height, out.pixels, job.background);
+        } catch (const DecodeCancelled&) {
+            throw;
+        } catch (...) {
+            out.pixels = Dib();
+            out.pixelError = std::current_exception();
         }
     }
     photo->SetCancel(nullptr);

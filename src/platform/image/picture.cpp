@@ -1,6 +1,7 @@
 #include "platform/image/picture.h"
 
 #include "core/error.h"
+#include "core/slideshow.h"
 #include "core/text.h"
 
 #include "platform/image/exif.h"
@@ -676,6 +677,13 @@ bool LoadedImage::Covers(const Dib& decoded, int width, int height) const {
     const int w = swap ? decoded.height : decoded.width;
     const int h = swap ? decoded.width : decoded.height;
     return (w >= width && h >= height) || (w >= width_ && h >= height_);
+}
+
+void LoadedImage::DecodeToFill(int width, int height, Dib& out, std::uint32_t background) const {
+    DrawRect need = CoverSize(Width(), Height(), width, height);
+    Dib decoded;
+    DecodeToCover(need.width, need.height, decoded, background);
+    ReduceDibMiddle(decoded, orientation_, width, height, out);
 }
 
 void LoadedImage::DecodeAtSize(int width, int height, Dib& out, std::uint32_t background) const {
