@@ -11,13 +11,6 @@ namespace {
 
 const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-struct KeyTraits {
-    using Handle = HKEY;
-    static Handle Invalid() { return nullptr; }
-    static void Close(Handle h) { RegCloseKey(h); }
-};
-using UniqueKey = UniqueHandle<KeyTraits>;
-
 UniqueKey OpenRunKey(REGSAM access, LONG& status) {
     HKEY key = nullptr;
     status = RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, access, &key);
