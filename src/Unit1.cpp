@@ -13,6 +13,7 @@
 #include "core/slideshow.h"
 #include "homepage.h"
 #include "platform/Drops.h"
+#include "platform/ExePath.h"
 #include "platform/FolderPicker.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
@@ -100,8 +101,8 @@ std::function<void(TCloseAction&)> TForm1::FindCloseHandler(const std::string& n
     return TForm::FindCloseHandler(name);
 }
 
-std::string TForm1::IniPath() { return ChangeFileExt(Application->ExeName(), ".ini"); }
-std::string TForm1::ListPath() const { return ChangeFileExt(Application->ExeName(), ".csv"); }
+std::string TForm1::IniPath() { return SettingsFilePath(); }
+std::string TForm1::ListPath() const { return ChangeFileExt(ExePath(), ".csv"); }
 
 // ---- Native window and tray icon ----
 
@@ -354,7 +355,7 @@ void TForm1::StartWithWindowsClick() {
 
 void TForm1::N11Click() {
     if (MessageDlg(VersionBoxText(LF_HOMEPAGE), mtInformation, mbYesNo) != mrYes) return;
-    std::string target = VersionBoxTarget(LF_HOMEPAGE, Application->ExeName());
+    std::string target = VersionBoxTarget(LF_HOMEPAGE, ExePath());
     // The notes may not have been unpacked beside the exe, and the shell
     // would say nothing.
     if (!*LF_HOMEPAGE && ProbeRead(target) == ReadAccess::Absent)

@@ -613,18 +613,6 @@ void TApplication::SetTitle(const std::string& title) {
     if (hwnd_) SetWindowTextW(hwnd_.get(), WidenProgram(title_).c_str());
 }
 
-std::string TApplication::ExeName() const {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameA(nullptr, &path[0], static_cast<DWORD>(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
 void TApplication::Terminate() {
     terminated_ = true;
     PostQuitMessage(0);

@@ -273,7 +273,6 @@ public:
     HICON SmallIcon() const { return smallIcon_ ? smallIcon_.get() : icon_; }
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);
-    std::string ExeName() const;
 
     // Makes the form and stores it in ref, then builds it: its creation
     // handler may already use the global.

@@ -79,16 +79,4 @@ void DeleteRunValue(const wchar_t* name) {
     if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) RaiseRegistry(kCannotDelete, status);
 }
 
-std::wstring ExePathWide() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
 }  // namespace lf
