@@ -1,6 +1,5 @@
 #include "Unit1.h"
 
-#include "Unit2.h"
 #include "core/cp932.h"
 #include "core/error.h"
 #include "core/flag_scope.h"
@@ -101,7 +100,6 @@ std::function<void(TCloseAction&)> TForm1::FindCloseHandler(const std::string& n
     return TForm::FindCloseHandler(name);
 }
 
-std::string TForm1::IniPath() { return SettingsFilePath(); }
 std::string TForm1::ListPath() const { return ChangeFileExt(ExePath(), ".csv"); }
 
 // ---- Native window and tray icon ----
@@ -193,7 +191,7 @@ void TForm1::FormCreate() {
 void TForm1::SettingsPhase() {
     // A settings file held by another program reads as the defaults; those
     // must not be written over it at the close.
-    const std::string path = IniPath();
+    const std::string path = SettingsFilePath();
     settingsUnread_ = ProbeRead(path) == ReadAccess::Blocked;
     TIniFile ini(path);
     Settings s = ReadMainSettings(ini);
@@ -269,7 +267,7 @@ void TForm1::SettingsWrite() {
     // Before the options window exists (a close during a start-up box) its
     // keys are left as they are.
     if (option) s.optionWindow = option->Placement();
-    WriteIniSafely(IniPath(), [&](IniStore& ini) {
+    WriteIniSafely(SettingsFilePath(), [&](IniStore& ini) {
         WriteSettings(ini, s);
         WritePass(ini);
     });
@@ -291,7 +289,7 @@ void TForm1::WritePass(IniStore& ini) {
 
 void TForm1::ReadPass() {
     if (!Random1.Checked()) return;
-    TIniFile ini(IniPath());
+    TIniFile ini(SettingsFilePath());
     int count = LineCount(Photo.Text());
     if (ReadInteger(ini, kPassSection, "count", 0) != count ||
         ini.ReadString(kPassSection, "list", "") != ListFingerprint(Photo.Text()))
