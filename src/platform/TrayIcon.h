@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Controls.h"
+#include "platform/Timer.h"
 #include "platform/win32.h"
 
 namespace lf {
