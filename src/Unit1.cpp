@@ -426,14 +426,6 @@ void TForm1::AddFolder1Click() {
     else if (!joining) Rearm();
 }
 
-// What counts as a photo in a folder or a drop: what the register dialog
-// offers, every extension this machine decodes.
-std::vector<std::string> TForm1::PhotoExtensions() const {
-    std::vector<std::string> dotted;
-    for (const std::string& ext : lf::PhotoExtensions()) dotted.push_back("." + ext);
-    return dotted;
-}
-
 // Dropped or picked files and folders: the photos among them and under them,
 // appended in path order, each path once. A cancelled search registers
 // nothing: the list has no way to take back thousands of entries.
@@ -773,7 +765,7 @@ void TForm1::OnWheel(int delta) {
 void TForm1::OpenShownPhoto() {
     std::string path = LineAt(Photo.Text(), CurrentIndex);
     std::vector<std::string> photos = PhotoExtensions();
-    if (std::find(photos.begin(), photos.end(), FileExtLower(path)) != photos.end())
+    if (std::find(photos.begin(), photos.end(), ExtensionLower(path)) != photos.end())
         ShellOpen(Handle(), path);
 }
 

@@ -101,7 +101,6 @@ private:
     void RefreshTip();
     void RemoveNamedEntry(int index, const std::string& entry, bool wasInList);
     void RegisterPaths(const std::vector<std::wstring>& paths);
-    std::vector<std::string> PhotoExtensions() const;
 
     // One slideshow step, and how it ended: shown (or its entry found missing),
     // refused while another step or an error box holds the slideshow, or failed

@@ -49,9 +49,9 @@ std::vector<std::string> FilterExtensions(const std::string& filter) {
 
 bool HasExtension(const std::u16string& name, const std::vector<std::string>& extensions) {
     for (const std::string& ext : extensions) {
-        if (ext.size() >= name.size()) continue;  // a name needs something before its dot
+        if (ext.size() + 1 >= name.size()) continue;  // a name needs something before its dot
         std::size_t at = name.size() - ext.size();
-        bool same = true;
+        bool same = name[at - 1] == u'.';
         for (std::size_t i = 0; i < ext.size() && same; ++i) {
             char16_t c = name[at + i];
             if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');

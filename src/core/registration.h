@@ -14,8 +14,8 @@ namespace lf {
 // extension: the names they are compared with are UTF-16.
 std::vector<std::string> FilterExtensions(const std::string& filter);
 
-// True when the file name (UTF-16) ends with one of the extensions, compared
-// without regard to case.
+// True when the file name (UTF-16) ends with a dot and one of the extensions
+// (lower case, without the dot), compared without regard to case.
 bool HasExtension(const std::u16string& name, const std::vector<std::string>& extensions);
 
 struct Appended {

@@ -67,12 +67,12 @@ TEST(CoreRegistration, ExtensionsOfAFilter) {
 }
 
 TEST(CoreRegistration, PhotoNames) {
-    const std::vector<std::string> exts{".jpg", ".jpeg", ".bmp"};
+    const std::vector<std::string> exts{"jpg", "jpeg", "bmp"};
     struct Row { std::u16string name; bool photo; };
     const Row rows[] = {
         {u"a.jpg", true},     {u"A.JPG", true},       {u"写真.Jpeg", true}, {u"x.tar.bmp", true},
         {u".jpg", false},     {u"a.jpg.txt", false},  {u"ajpg", false},     {u"a.jp", false},
-        {u"a.jpgx", false},   {u"a.ｊｐｇ", false},  {u"", false},
+        {u"a.jpgx", false},   {u"a.ｊｐｇ", false},  {u"", false},       {u"abjpg", false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.name.begin(), r.name.end()));
