@@ -211,10 +211,10 @@ void TMemo::CreateHandle(HWND parent, HFONT font) {
     MakeWindow("Edit", style, WS_EX_CLIENTEDGE, "", parent, font, true);
     SendMessageA(hwnd_, EM_SETLIMITTEXT, 0, 0);
     edited_ = false;
-    if (visible_) Fill();
+    if (visible_) CopyToControl();
 }
 
-void TMemo::Fill() {
+void TMemo::CopyToControl() {
     setting_ = true;
     SetWindowTextA(hwnd_, text_.c_str());
     setting_ = false;
@@ -222,7 +222,7 @@ void TMemo::Fill() {
 }
 
 void TMemo::ReadBack() const {
-    if (!Filled() || !edited_) return;
+    if (!ControlHoldsText() || !edited_) return;
     int n = GetWindowTextLengthA(hwnd_);
     std::string s(static_cast<size_t>(n) + 1, '\0');
     n = GetWindowTextA(hwnd_, &s[0], n + 1);
@@ -250,7 +250,7 @@ void TMemo::SetVisible(bool visible) {
         }
         return;
     }
-    if (hwnd_) Fill();
+    if (hwnd_) CopyToControl();
     TControl::SetVisible(true);
 }
 
@@ -263,7 +263,7 @@ void TMemo::SetText(std::string text) {
     ReadBack();
     if (text_ == text) return;
     text_ = std::move(text);
-    if (Filled()) Fill();
+    if (ControlHoldsText()) CopyToControl();
 }
 
 // ---- TLabel ----

@@ -69,8 +69,9 @@ public:
     void SetText(std::string text);
 
 private:
-    bool Filled() const { return hwnd_ && visible_; }
-    void Fill();
+    // The edit control holds a copy of the text only while it is shown.
+    bool ControlHoldsText() const { return hwnd_ && visible_; }
+    void CopyToControl();
     void ReadBack() const;
 
     // The text is kept here byte for byte; it is read back from the edit
