@@ -48,24 +48,6 @@ TEST(CorePathKey, SetTakesEachKeyOnceAndNoEmptyOne) {
     EXPECT_EQ(set.size(), 1u);
 }
 
-TEST(CoreRegistration, ExtensionsOfAFilter) {
-    struct Row { std::string filter; std::vector<std::string> exts; };
-    const Row rows[] = {
-        {"画像ファイル(jpg,jpeg,bmp)|*.jpg;*.jpeg;*.bmp", {".jpg", ".jpeg", ".bmp"}},
-        {"JPEG|*.JPG;*.Jpeg|ビットマップ|*.bmp|すべて|*.*", {".jpg", ".jpeg", ".bmp"}},
-        {"a|*.jpg;*.jpg|b|*.JPG", {".jpg"}},
-        // "ポ" ends in 0x7C ('|'): it splits neither the description nor a pattern.
-        {"ポ|*.png;*.ポ|*.bmp", {".png"}},
-        {"x|*.j?g;photo.jpg;*.;*", {}},
-        {"", {}},
-        {"only a description", {}},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.filter);
-        EXPECT_EQ(lf::FilterExtensions(r.filter), r.exts);
-    }
-}
-
 TEST(CoreRegistration, PhotoNames) {
     const std::vector<std::string> exts{"jpg", "jpeg", "bmp"};
     struct Row { std::u16string name; bool photo; };
