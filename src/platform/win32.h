@@ -29,6 +29,11 @@ struct MenuTraits {
     static Handle Invalid() { return nullptr; }
     static void Close(Handle h) { DestroyMenu(h); }
 };
+struct KeyTraits {
+    using Handle = HKEY;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { RegCloseKey(h); }
+};
 struct LibraryTraits {
     using Handle = HMODULE;
     static Handle Invalid() { return nullptr; }
@@ -62,6 +67,7 @@ T* BoundObject(HWND hwnd, UINT msg, LPARAM lp) {
 using UniqueGdiObject = UniqueHandle<GdiTraits>;
 using UniqueIcon = UniqueHandle<IconTraits>;
 using UniqueMenu = UniqueHandle<MenuTraits>;
+using UniqueKey = UniqueHandle<KeyTraits>;
 using UniqueLibrary = UniqueHandle<LibraryTraits>;
 using UniqueWindow = UniqueHandle<WindowTraits>;
 
