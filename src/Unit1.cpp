@@ -1,6 +1,5 @@
 #include "Unit1.h"
 
-#include "Unit2.h"
 #include "core/cp932.h"
 #include "core/error.h"
 #include "core/flag_scope.h"
@@ -15,6 +14,7 @@
 #include "homepage.h"
 #include "platform/DateTaken.h"
 #include "platform/Drops.h"
+#include "platform/ExePath.h"
 #include "platform/FolderPicker.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
@@ -108,8 +108,7 @@ std::function<void(TCloseAction&)> TForm1::FindCloseHandler(const std::string& n
     return TForm::FindCloseHandler(name);
 }
 
-std::string TForm1::IniPath() { return ChangeFileExt(Application->ExeName(), ".ini"); }
-std::string TForm1::ListPath() const { return ChangeFileExt(Application->ExeName(), ".csv"); }
+std::string TForm1::ListPath() const { return ChangeFileExt(ExePath(), ".csv"); }
 
 // ---- Native window and tray icon ----
 
@@ -215,7 +214,7 @@ void TForm1::FormCreate() {
 void TForm1::SettingsPhase() {
     // A settings file held by another program reads as the defaults; those
     // must not be written over it at the close.
-    const std::string path = IniPath();
+    const std::string path = SettingsFilePath();
     settingsUnread_ = ProbeRead(path) == ReadAccess::Blocked;
     TIniFile ini(path);
     Settings s = ReadMainSettings(ini);
@@ -296,7 +295,7 @@ void TForm1::SettingsWrite() {
     // Before the options window exists (a close during a start-up box) its
     // keys are left as they are.
     if (option) s.optionWindow = option->Placement();
-    WriteIniSafely(IniPath(), [&](IniStore& ini) {
+    WriteIniSafely(SettingsFilePath(), [&](IniStore& ini) {
         WriteSettings(ini, s);
         WritePass(ini);
     });
@@ -318,7 +317,7 @@ void TForm1::WritePass(IniStore& ini) {
 
 void TForm1::ReadPass() {
     if (!Random1.Checked()) return;
-    TIniFile ini(IniPath());
+    TIniFile ini(SettingsFilePath());
     int count = LineCount(Photo.Text());
     if (ReadInteger(ini, kPassSection, "count", 0) != count ||
         ini.ReadString(kPassSection, "list", "") != ListFingerprint(Photo.Text()))
@@ -382,7 +381,7 @@ void TForm1::StartWithWindowsClick() {
 
 void TForm1::N11Click() {
     if (MessageDlg(VersionBoxText(LF_HOMEPAGE), mtInformation, mbYesNo) != mrYes) return;
-    std::string target = VersionBoxTarget(LF_HOMEPAGE, Application->ExeName());
+    std::string target = VersionBoxTarget(LF_HOMEPAGE, ExePath());
     // The notes may not have been unpacked beside the exe, and the shell
     // would say nothing.
     if (!*LF_HOMEPAGE && ProbeRead(target) == ReadAccess::Absent)
@@ -454,14 +453,6 @@ void TForm1::AddFolder1Click() {
     std::wstring folder = PickFolder("さぁフォルダ登録だ！！");
     if (!folder.empty()) RegisterPaths({folder});
     else if (!joining) Rearm();
-}
-
-// What counts as a photo in a folder or a drop: what the register dialog
-// offers, every extension this machine decodes.
-std::vector<std::string> TForm1::PhotoExtensions() const {
-    std::vector<std::string> dotted;
-    for (const std::string& ext : lf::PhotoExtensions()) dotted.push_back("." + ext);
-    return dotted;
 }
 
 // Dropped or picked files and folders: the photos among them and under them,
@@ -1054,7 +1045,7 @@ void TForm1::OnWheel(int delta) {
 void TForm1::OpenShownPhoto() {
     std::string path = LineAt(Photo.Text(), CurrentIndex);
     std::vector<std::string> photos = PhotoExtensions();
-    if (std::find(photos.begin(), photos.end(), FileExtLower(path)) != photos.end())
+    if (std::find(photos.begin(), photos.end(), ExtensionLower(path)) != photos.end())
         ShellOpen(Handle(), path);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Unit2.h"
 #include "core/settings.h"
 #include "core/slide_order.h"
 #include "platform/Controls.h"
@@ -17,7 +18,7 @@
 #include "platform/TrayIcon.h"
 #include "platform/Wallpaper.h"
 
-class TForm1 : public lf::TForm {
+class TForm1 : public lf::TForm, public OptionsTarget {
 public:
     const char* ClassName() const override { return "TForm1"; }
 
@@ -80,16 +81,13 @@ public:
     void DateCaption1Click();
 
     // The opacity rule and the current opacity value, on the 255 scale.
-    void ApplyOpacity(int value);
+    void ApplyOpacity(int value) override;
     int CurrentOpacity() const;
 
     // What the options window changes: the pace of the slideshow and the
     // side a photo's fit keeps.
-    void SetSlideInterval(int ms);
-    void SetSizePolicy(const std::string& policy);
-
-    // The settings file beside the exe; both forms read it.
-    static std::string IniPath();
+    void SetSlideInterval(int ms) override;
+    void SetSizePolicy(const std::string& policy) override;
 
 protected:
     void Build() override;
@@ -110,7 +108,6 @@ private:
     void RefreshTip();
     void RemoveNamedEntry(int index, const std::string& entry, bool wasInList);
     void RegisterPaths(const std::vector<std::wstring>& paths);
-    std::vector<std::string> PhotoExtensions() const;
 
     // One slideshow step, and how it ended: shown (or its entry found missing),
     // refused while another step or an error box holds the slideshow, or failed

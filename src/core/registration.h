@@ -8,14 +8,8 @@
 
 namespace lf {
 
-// The extensions a file dialog's filter offers ("画像|*.jpg;*.JPEG|..."), each
-// with its dot and in lower case, in the filter's order, each once. Patterns
-// with a wildcard after the dot ("*.*") or a character beyond ASCII name no
-// extension: the names they are compared with are UTF-16.
-std::vector<std::string> FilterExtensions(const std::string& filter);
-
-// True when the file name (UTF-16) ends with one of the extensions, compared
-// without regard to case.
+// True when the file name (UTF-16) ends with a dot and one of the extensions
+// (lower case, without the dot), compared without regard to case.
 bool HasExtension(const std::u16string& name, const std::vector<std::string>& extensions);
 
 struct Appended {

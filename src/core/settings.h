@@ -156,9 +156,10 @@ constexpr SettingBinding kMode{ReadMode, WriteMode};
 
 }  // namespace binding
 
-// Every key of the file, in the order it is read (main window, then the
-// options window's placement). A new key is one row here and its field in
-// Settings; writeRank places it in the settings write.
+// Every key of the file. Each form reads its own keys in this order, the main
+// window at its start and the options window when it is made; writeRank
+// places a key in the settings write. A new key is one row here and its field
+// in Settings.
 inline constexpr SettingKey kSettingKeys[] = {
     {"window", "T", 50, nullptr, SettingForm::Main, 2, binding::Number<&Settings::top>()},
     {"window", "L", 50, nullptr, SettingForm::Main, 3, binding::Number<&Settings::left>()},

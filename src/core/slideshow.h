@@ -1,6 +1,7 @@
 #pragma once
-// Decisions of one slideshow step: which entry comes next, how the window is
-// fitted to a photo, how the image control scales it, and the tray tip.
+// The rules a slideshow step shows a photo by: the next entry in list order,
+// the side the window keeps and its fit to a photo, the sizes the image
+// control draws and cuts it at, and the tray tip.
 #include <string>
 
 #include "core/screen_geometry.h"

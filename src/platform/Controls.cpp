@@ -357,10 +357,10 @@ void TMemo::CreateHandle(HWND parent, HFONT font) {
     MakeWindow("Edit", style, WS_EX_CLIENTEDGE, "", parent, font, true);
     SendMessageA(hwnd_, EM_SETLIMITTEXT, 0, 0);
     edited_ = false;
-    if (visible_) Fill();
+    if (visible_) CopyToControl();
 }
 
-void TMemo::Fill() {
+void TMemo::CopyToControl() {
     setting_ = true;
     SetWindowTextA(hwnd_, text_.c_str());
     setting_ = false;
@@ -368,7 +368,7 @@ void TMemo::Fill() {
 }
 
 void TMemo::ReadBack() const {
-    if (!Filled() || !edited_) return;
+    if (!ControlHoldsText() || !edited_) return;
     int n = GetWindowTextLengthA(hwnd_);
     std::string s(static_cast<size_t>(n) + 1, '\0');
     n = GetWindowTextA(hwnd_, &s[0], n + 1);
@@ -396,7 +396,7 @@ void TMemo::SetVisible(bool visible) {
         }
         return;
     }
-    if (hwnd_) Fill();
+    if (hwnd_) CopyToControl();
     TControl::SetVisible(true);
 }
 
@@ -409,7 +409,7 @@ void TMemo::SetText(std::string text) {
     ReadBack();
     if (text_ == text) return;
     text_ = std::move(text);
-    if (Filled()) Fill();
+    if (ControlHoldsText()) CopyToControl();
 }
 
 // ---- TLabel ----
@@ -567,40 +567,6 @@ void TTrackBar::SetPosition(int position) {
 void TTrackBar::Scroll(WORD) {
     if (hwnd_) position_ = static_cast<int>(SendMessageA(hwnd_, TBM_GETPOS, 0, 0));
     if (OnChange) OnChange();
-}
-
-// ---- TTimer ----
-
-TTimer::~TTimer() {
-    if (id_ && Application) Application->RemoveTimer(id_);
-}
-
-bool TTimer::SetProperty(const std::string& name, const LayoutValue& v, TForm& form) {
-    if (name == "Interval") interval_ = static_cast<unsigned>(v.integer);
-    else if (name == "Enabled") enabled_ = AsBool(v);
-    else if (name == "OnTimer") OnTimer = form.BindHandler(v.text);
-    else return false;
-    Update();
-    return true;
-}
-
-void TTimer::SetInterval(unsigned ms) {
-    if (ms == interval_) return;
-    interval_ = ms;
-    Update();
-}
-
-void TTimer::Update() {
-    if (!id_) id_ = Application->AddTimer([this] { Tick(); });
-    KillTimer(Application->Handle(), id_);
-    if (enabled_ && interval_ != 0 && OnTimer) {
-        if (!SetTimer(Application->Handle(), id_, interval_, nullptr))
-            Raise("タイマーを取得できません");
-    }
-}
-
-void TTimer::Tick() {
-    if (OnTimer) OnTimer();
 }
 
 }  // namespace lf

@@ -13,7 +13,8 @@ namespace lf {
 
 class PhotoSearch {
 public:
-    // A photo is a file whose name ends with one of the extensions (".jpg").
+    // A photo is a file whose name ends with one of the extensions ("jpg",
+    // without the dot).
     explicit PhotoSearch(std::vector<std::string> extensions);
     ~PhotoSearch();
     PhotoSearch(const PhotoSearch&) = delete;

@@ -20,10 +20,6 @@ namespace lf {
 
 namespace {
 
-[[noreturn]] void RaiseCannotOpen(const std::string& path) {
-    Raise(WithPath("ファイル %s は開けません", path));
-}
-
 [[noreturn]] void RaiseCannotCreate(const std::string& path) {
     Raise(WithPath("ファイル %s を作成できません", path));
 }
@@ -277,6 +273,10 @@ bool ReadAt(FileTraits::Handle h, std::uint64_t offset, void* into, std::size_t 
         *got += part;
     }
     return true;
+}
+
+[[noreturn]] void RaiseCannotOpen(const std::string& path) {
+    Raise(WithPath("ファイル %s は開けません", path));
 }
 
 namespace {

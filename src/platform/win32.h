@@ -34,6 +34,11 @@ struct MenuTraits {
     static Handle Invalid() { return nullptr; }
     static void Close(Handle h) { DestroyMenu(h); }
 };
+struct KeyTraits {
+    using Handle = HKEY;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { RegCloseKey(h); }
+};
 struct LibraryTraits {
     using Handle = HMODULE;
     static Handle Invalid() { return nullptr; }
@@ -68,6 +73,7 @@ using UniqueGdiObject = UniqueHandle<GdiTraits>;
 using UniqueDc = UniqueHandle<DcTraits>;
 using UniqueIcon = UniqueHandle<IconTraits>;
 using UniqueMenu = UniqueHandle<MenuTraits>;
+using UniqueKey = UniqueHandle<KeyTraits>;
 using UniqueLibrary = UniqueHandle<LibraryTraits>;
 using UniqueWindow = UniqueHandle<WindowTraits>;
 

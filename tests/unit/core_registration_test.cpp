@@ -48,31 +48,13 @@ TEST(CorePathKey, SetTakesEachKeyOnceAndNoEmptyOne) {
     EXPECT_EQ(set.size(), 1u);
 }
 
-TEST(CoreRegistration, ExtensionsOfAFilter) {
-    struct Row { std::string filter; std::vector<std::string> exts; };
-    const Row rows[] = {
-        {"画像ファイル(jpg,jpeg,bmp)|*.jpg;*.jpeg;*.bmp", {".jpg", ".jpeg", ".bmp"}},
-        {"JPEG|*.JPG;*.Jpeg|ビットマップ|*.bmp|すべて|*.*", {".jpg", ".jpeg", ".bmp"}},
-        {"a|*.jpg;*.jpg|b|*.JPG", {".jpg"}},
-        // "ポ" ends in 0x7C ('|'): it splits neither the description nor a pattern.
-        {"ポ|*.png;*.ポ|*.bmp", {".png"}},
-        {"x|*.j?g;photo.jpg;*.;*", {}},
-        {"", {}},
-        {"only a description", {}},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.filter);
-        EXPECT_EQ(lf::FilterExtensions(r.filter), r.exts);
-    }
-}
-
 TEST(CoreRegistration, PhotoNames) {
-    const std::vector<std::string> exts{".jpg", ".jpeg", ".bmp"};
+    const std::vector<std::string> exts{"jpg", "jpeg", "bmp"};
     struct Row { std::u16string name; bool photo; };
     const Row rows[] = {
         {u"a.jpg", true},     {u"A.JPG", true},       {u"写真.Jpeg", true}, {u"x.tar.bmp", true},
         {u".jpg", false},     {u"a.jpg.txt", false},  {u"ajpg", false},     {u"a.jp", false},
-        {u"a.jpgx", false},   {u"a.ｊｐｇ", false},  {u"", false},
+        {u"a.jpgx", false},   {u"a.ｊｐｇ", false},  {u"", false},       {u"abjpg", false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.name.begin(), r.name.end()));

@@ -317,10 +317,6 @@ void FinishDecode(int code, const std::exception_ptr& error) {
     if (code != 0) RaiseDecoderError(code);
 }
 
-[[noreturn]] void RaiseCannotOpen(const std::string& path) {
-    Raise(WithPath("ファイル %s は開けません", path));
-}
-
 // The photo's file opened again for a decode, or its bytes.
 struct PhotoSource {
     const std::string& path;

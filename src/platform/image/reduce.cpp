@@ -14,12 +14,6 @@ namespace {
 
 constexpr int kBandRows = 32;
 
-bool AllGrey(const std::vector<std::uint32_t>& palette) {
-    return std::all_of(palette.begin(), palette.end(), [](std::uint32_t c) {
-        return (c & 0xFF) == ((c >> 8) & 0xFF) && (c & 0xFF) == ((c >> 16) & 0xFF);
-    });
-}
-
 const std::vector<std::uint32_t>& GreyLevels() {
     static const std::vector<std::uint32_t> levels = [] {
         std::vector<std::uint32_t> p(256);
