@@ -162,7 +162,8 @@ void TImage::EndFade() {
 
 void TImage::FadeTick() {
     // A hidden window shows no frames: the fade ends where it was going.
-    if (!fade_ || !IsWindowVisible(hwnd_)) {
+    // So does one past its time, painted or not, so that the timer stops.
+    if (!fade_ || !IsWindowVisible(hwnd_) || FadeWeight(SteadyMs() - fade_->start, fade_->ms) >= 256) {
         EndFade();
         return;
     }
