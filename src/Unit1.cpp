@@ -73,7 +73,7 @@ const FieldRow<TForm1> kFields[] = {
     {"Pause1", Field<&TForm1::Pause1>},       {"Random1", Field<&TForm1::Random1>},
     {"StartWithWindows", Field<&TForm1::StartWithWindows>},
     {"AddFolder1", Field<&TForm1::AddFolder1>},
-    {"N16", Field<&TForm1::N16>},             {"Fade1", Field<&TForm1::Fade1>},
+    {"N18", Field<&TForm1::N18>},             {"Fade1", Field<&TForm1::Fade1>},
     {"DateCaption1", Field<&TForm1::DateCaption1>},
 };
 

@@ -42,7 +42,7 @@ public:
     lf::TMenuItem ListView;     // "リスト表示": the list beside the photo
     lf::TMenuItem N14;          // "クリックで最小化": a click on the photo hides the window
     lf::TMenuItem N15;          // "オプション画面表示": the options window
-    lf::TMenuItem N16;          // the line under "クリックで最小化"
+    lf::TMenuItem N18;          // the line under "クリックで最小化"
     lf::TMenuItem Fade1;        // "フェードで切り替え": a step fades from photo to photo
     lf::TMenuItem DateCaption1; // "撮影日時を表示": the date taken in the photo's corner
     lf::TMenuItem winoption;    // "ウィンドウ設定": the submenu of N4, N3, N14, Fade1, DateCaption1

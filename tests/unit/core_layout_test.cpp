@@ -86,7 +86,7 @@ TEST(CoreLayout, ShippedLayoutsParse) {
             }
     EXPECT_EQ(items, (std::vector<std::string>{"N10", "Prev1", "Pause1", "N7", "AddFolder1", "Delete1", "N2",
                                                "N8", "  modeA", "  modeB", "winoption", "  N4", "  N3",
-                                               "  N14", "  N16", "  Fade1", "  DateCaption1", "ListView", "Random1", "N5", "N15", "StartWithWindows",
+                                               "  N14", "  N18", "  Fade1", "  DateCaption1", "ListView", "Random1", "N5", "N15", "StartWithWindows",
                                                "N11", "Exit1"}));
 }
 
