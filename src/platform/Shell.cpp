@@ -3,6 +3,9 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "core/error.h"
+#include "core/text.h"
+
 namespace lf {
 
 void ShellOpen(HWND owner, const std::string& target) {
@@ -31,8 +34,9 @@ FilePath WallpaperFile(const std::string& windowsDir, const std::string& name) {
 }
 
 void SetDesktopWallpaper(const FilePath& path) {
-    SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, const_cast<wchar_t*>(path.Wide().c_str()),
-                          SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE);
+    if (!SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, const_cast<wchar_t*>(path.Wide().c_str()),
+                               SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE))
+        Raise(WithPath("壁紙 %s を設定できません", path.Text()));
 }
 
 bool MoveFileOver(const FilePath& from, const FilePath& to) {

@@ -21,6 +21,7 @@ std::string WindowsDirectory();
 FilePath WallpaperFile(const std::string& windowsDir, const std::string& name);
 
 // Through the wide call, so a path outside the code page stays whole.
+// Raises "壁紙 %s を設定できません" when the system does not take it.
 void SetDesktopWallpaper(const FilePath& path);
 
 // Moves a file written beside another over it, in one rename where the

@@ -11,13 +11,55 @@
 #include "core/error.h"
 #include "core/slideshow.h"
 #include "core/wallpaper_size.h"
+#include "platform/image/compose.h"
 
 namespace lf {
+
+namespace {
+
+// The program's own placement: one bitmap over the virtual screen, each
+// monitor's photo decoded at that monitor's size, one at a time.
+void ComposeStep(const StepJob& job, const std::atomic<bool>& cancel, PreparedStep& out) {
+    const StepTarget& t = job.target;
+    std::vector<std::string> paths = t.perMonitor ? t.paths : std::vector<std::string>{t.path};
+    std::vector<LoadedImage> photos(paths.size());
+    try {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            photos[i].LoadFromFile(paths[i]);
+            photos[i].SetCancel(&cancel);
+        }
+    } catch (...) {
+        out.error = std::current_exception();
+        return;
+    }
+    std::vector<DesktopPhoto> placed;
+    const MonitorFill fill = FillFor(t.fit, t.placement);
+    for (std::size_t i = 0; i < t.areas.size(); ++i)
+        placed.push_back({&photos[t.perMonitor ? std::min(i, photos.size() - 1) : 0], t.areas[i].rect, fill});
+    try {
+        ComposeDesktop(placed, BitmapFor(t.areas, t.tileStart), t.desktopColour, *job.side, &cancel);
+        out.sideWritten = true;
+    } catch (const DecodeCancelled&) {
+        throw;
+    } catch (...) {
+        out.error = std::current_exception();
+    }
+}
+
+}  // namespace
 
 PreparedStep PrepareStep(const StepJob& job, const std::atomic<bool>& cancel) {
     PreparedStep out;
     out.target = job.target;
     const StepTarget& t = job.target;
+    if (Composed(t)) {
+        if (t.areas.empty() || (t.perMonitor && t.paths.empty())) {
+            out.error = std::make_exception_ptr(Error("壁紙を作成できません"));
+            return out;
+        }
+        ComposeStep(job, cancel, out);
+        return out;  // nothing of the photos stays in memory
+    }
     auto photo = std::make_shared<LoadedImage>();
     try {
         photo->LoadFromFile(t.path);

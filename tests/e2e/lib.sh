@@ -204,10 +204,11 @@ lf_open_options() {
 
 # The tray menu as `driver menu` prints it in window mode, with the marks (x or a space) of
 # "ボーダーを表示", "最前面表示" and "クリックで最小化", then optionally of "一時停止", "ランダムに表示"
-# and "Windows の起動時に開始".
+# and "Windows の起動時に開始". No wallpaper is kept: "元の壁紙に戻す" is greyed.
 lf_tray_menu() {
   printf '%s\n' "[ ] 次を表示" "[ ] 前を表示" "[${4:- }] 一時停止" "[ ] 画像登録" "[ ] フォルダを登録" \
-    "[ ] 画像登録の削除" - "[ ] モード選択" "  [x] ウィンドウ" "  [ ] 壁紙チェンジャー" "[ ] ウィンドウ設定" \
+    "[ ] 画像登録の削除" - "[ ] モード選択" "  [x] ウィンドウ" "  [ ] 壁紙チェンジャー" "  -" \
+    "  [ ] 元の壁紙に戻す (disabled)" "[ ] ウィンドウ設定" \
     "  [$1] ボーダーを表示" "  [$2] 最前面表示" "  [$3] クリックで最小化" "[ ] リスト表示" \
     "[${5:- }] ランダムに表示" - "[ ] オプション画面表示" "[${6:- }] Windows の起動時に開始" "[ ] バージョン" \
     "[ ] 終了"
