@@ -1194,8 +1194,8 @@ const char kDesktopSection[] = "desktop";
 
 void TForm1::ReadDesktopSection() {
     TIniFile ini(IniPath());
-    desktopSectionRead_ = !ini.ReadString(kDesktopSection, "kept", "").empty() ||
-                          !ini.ReadString(kDesktopSection, "placing", "").empty();
+    keptInFile_ = ini.ReadString(kDesktopSection, "kept", "\x01") != "\x01";
+    placingInFile_ = ini.ReadString(kDesktopSection, "placing", "\x01") != "\x01";
     if (ReadSwitch(ini, kDesktopSection, "kept", ""))
         kept_ = DesktopWallpaper{ini.ReadLongString(kDesktopSection, "Wallpaper"),
                                  {ini.ReadString(kDesktopSection, "WallpaperStyle", ""),
@@ -1208,15 +1208,19 @@ void TForm1::ReadDesktopSection() {
 // After the seed's sections and the random pass; left out of a file that
 // never had it while nothing is kept.
 void TForm1::WriteDesktopSection(IniStore& ini) {
-    if (!kept_ && !placedBefore_ && !desktopSectionRead_) return;
-    WriteSwitch(ini, kDesktopSection, "kept", kept_.has_value());
-    ini.WriteString(kDesktopSection, "Wallpaper", kept_ ? kept_->file : "");
-    ini.WriteString(kDesktopSection, "WallpaperStyle", kept_ ? kept_->values.style : "");
-    ini.WriteString(kDesktopSection, "TileWallpaper", kept_ ? kept_->values.tile : "");
-    WriteSwitch(ini, kDesktopSection, "placing", placedBefore_.has_value());
-    ini.WriteString(kDesktopSection, "style", placedBefore_ ? placedBefore_->style : "");
-    ini.WriteString(kDesktopSection, "tile", placedBefore_ ? placedBefore_->tile : "");
-    desktopSectionRead_ = true;
+    if (kept_ || keptInFile_) {
+        WriteSwitch(ini, kDesktopSection, "kept", kept_.has_value());
+        ini.WriteString(kDesktopSection, "Wallpaper", kept_ ? kept_->file : "");
+        ini.WriteString(kDesktopSection, "WallpaperStyle", kept_ ? kept_->values.style : "");
+        ini.WriteString(kDesktopSection, "TileWallpaper", kept_ ? kept_->values.tile : "");
+        keptInFile_ = true;
+    }
+    if (placedBefore_ || placingInFile_) {
+        WriteSwitch(ini, kDesktopSection, "placing", placedBefore_.has_value());
+        ini.WriteString(kDesktopSection, "style", placedBefore_ ? placedBefore_->style : "");
+        ini.WriteString(kDesktopSection, "tile", placedBefore_ ? placedBefore_->tile : "");
+        placingInFile_ = true;
+    }
 }
 
 // What is kept reaches the file at once, not only at the close.

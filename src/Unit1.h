@@ -212,7 +212,8 @@ private:
     std::optional<lf::DesktopWallpaper> kept_;  // the desktop's own, before our first
     // The user's style values, found before the program's placement changed them.
     std::optional<lf::WallpaperStyleValues> placedBefore_;
-    bool desktopSectionRead_ = false;  // the settings file has our section
+    // Which parts of our section the settings file holds.
+    bool keptInFile_ = false, placingInFile_ = false;
     std::optional<lf::StepTarget> recompose_;  // asked of the worker, no step
     UINT_PTR recomposeTimer_ = 0;
     lf::DesktopNotifications notifications_;
