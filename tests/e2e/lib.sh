@@ -71,6 +71,7 @@ lf_cleanup() {
     # The server lingers briefly after -k; wait so the folder can be reused or removed.
     wineserver -w </dev/null >/dev/null 2>&1
   fi
+  [[ -n ${LF_XEPHYR_PID:-} ]] && kill "$LF_XEPHYR_PID" 2>/dev/null && wait "$LF_XEPHYR_PID" 2>/dev/null
   [[ -n $LF_XVFB_PID ]] && kill "$LF_XVFB_PID" 2>/dev/null && wait "$LF_XVFB_PID" 2>/dev/null
   # A prefix copy is about 600 MB: keep it only where a failure may need a look.
   [[ -n $LF_PASSED && -n ${WINEPREFIX:-} && $WINEPREFIX == "$LF_DIR/prefix" ]] &&
@@ -96,6 +97,19 @@ lf_start_xvfb() {
     3>"$fifo_file" </dev/null >"$LF_DIR/xvfb.log" 2>&1 &
   LF_XVFB_PID=$!
   lf_poll "Xvfb to pick a display" grep -q '[0-9]' "$fifo_file"
+  export DISPLAY=:$(tr -dc 0-9 <"$fifo_file")
+}
+
+# Two monitors: an Xephyr with Xinerama inside the test's Xvfb, its screens given as Xephyr's -screen
+# arguments (default 1280x1024 at 0,0 and 1024x768 right of it); Wine then lists one monitor a
+# screen. Call it after lf_setup and before lf_start.
+lf_two_monitors() {
+  local fifo_file=$LF_DIR/xephyr-display
+  : >"$fifo_file"
+  Xephyr +xinerama -screen "${1:-1280x1024+0+0}" -screen "${2:-1024x768+1280+0}" -displayfd 3 -ac \
+    -noreset -nolisten tcp 3>"$fifo_file" </dev/null >"$LF_DIR/xephyr.log" 2>&1 &
+  LF_XEPHYR_PID=$!
+  lf_poll "Xephyr to pick a display" grep -q '[0-9]' "$fifo_file"
   export DISPLAY=:$(tr -dc 0-9 <"$fifo_file")
 }
 
