@@ -42,7 +42,7 @@
 #include "platform/image/exif.h"
 #include "platform/image/picture.h"
 #include "platform/image/reduce.h"
-#include "platform/image/scale.h"
+#include "support/scale_nearest.h"
 
 #include <algorithm>
 #include <ctime>

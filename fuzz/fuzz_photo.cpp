@@ -5,7 +5,7 @@
 #include "platform/image/bitmap.h"
 #include "platform/image/limits.h"
 #include "platform/image/picture.h"
-#include "platform/image/scale.h"
+#include "support/scale_nearest.h"
 
 #include <unistd.h>
 

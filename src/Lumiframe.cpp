@@ -19,7 +19,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         app.Initialize();
         app.SetTitle("Lumiframe");
         app.CreateForm(Form1);
-        app.CreateForm(option);
+        app.CreateForm(option, *Form1);
     });
     app.Run();
     return 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Unit2.h"
 #include "core/cp932.h"
 #include "core/error.h"
 #include "core/flag_scope.h"
@@ -15,6 +14,7 @@
 #include "core/slideshow.h"
 #include "homepage.h"
 #include "platform/Drops.h"
+#include "platform/ExePath.h"
 #include "platform/FolderPicker.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
@@ -114,8 +114,7 @@ std::function<void(TCloseAction&)> TForm1::FindCloseHandler(const std::string& n
     return TForm::FindCloseHandler(name);
 }
 
-std::string TForm1::IniPath() { return ChangeFileExt(Application->ExeName(), ".ini"); }
-std::string TForm1::ListPath() const { return ChangeFileExt(Application->ExeName(), ".csv"); }
+std::string TForm1::ListPath() const { return ChangeFileExt(ExePath(), ".csv"); }
 
 // ---- Native window and tray icon ----
 
@@ -234,7 +233,7 @@ void TForm1::FormCreate() {
 void TForm1::SettingsPhase() {
     // A settings file held by another program reads as the defaults; those
     // must not be written over it at the close.
-    const std::string path = IniPath();
+    const std::string path = SettingsFilePath();
     settingsUnread_ = ProbeRead(path) == ReadAccess::Blocked;
     TIniFile ini(path);
     Settings s = ReadMainSettings(ini);
@@ -277,9 +276,12 @@ void TForm1::PhotoListPhase() {
         ListFileText list = ReadListFile(path);
         Photo.SetText(std::move(list.text));
         listUnread_ = false;
-        // Names it holds that our list cannot: the file stays as it is.
-        listKept_ = list.unspellable > 0;
-        if (listKept_ || list.torn) Raise(WithPath("ファイル %s は開けません", path));
+        // Names it holds that our list cannot, or a write that did not end:
+        // the file stays as it is.
+        listKept_ = list.torn              ? ListKeep::Whole
+                    : list.unspellable > 0 ? ListKeep::Names
+                                           : ListKeep::None;
+        if (listKept_ != ListKeep::None) Raise(WithPath("ファイル %s は開けません", path));
     }
     if (LineCount(Photo.Text()) <= 0 &&
         MessageDlg(kFirstRunPrompt, mtInformation, mbYesNo) == mrYes)
@@ -313,7 +315,7 @@ void TForm1::SettingsWrite() {
     // Before the options window exists (a close during a start-up box) its
     // keys are left as they are.
     if (option) s.optionWindow = option->Placement();
-    WriteIniSafely(IniPath(), [&](IniStore& ini) {
+    WriteIniSafely(SettingsFilePath(), [&](IniStore& ini) {
         WriteSettings(ini, s);
         WritePass(ini);
         WriteDesktopSection(ini);
@@ -336,7 +338,7 @@ void TForm1::WritePass(IniStore& ini) {
 
 void TForm1::ReadPass() {
     if (!Random1.Checked()) return;
-    TIniFile ini(IniPath());
+    TIniFile ini(SettingsFilePath());
     int count = LineCount(Photo.Text());
     if (ReadInteger(ini, kPassSection, "count", 0) != count ||
         ini.ReadString(kPassSection, "list", "") != ListFingerprint(Photo.Text()))
@@ -346,14 +348,26 @@ void TForm1::ReadPass() {
 }
 
 void TForm1::ListWrite() {
-    if (listKept_) return;
+    if (listKept_ == ListKeep::Whole) return;
+    // Gone since (removed, renamed), a file has nothing to keep.
+    const bool there = ProbeRead(ListPath()) != ReadAccess::Absent;
+    if (listKept_ == ListKeep::Names && there) {
+        if (!listAdded_.empty()) AppendToListFile(ListPath(), listAdded_);
+        listAdded_.clear();
+        return;
+    }
     // The entries of a list file that could not be read at start stay, ahead
     // of what was registered since; while it still cannot be read, the write
-    // fails with the load's error. Gone since (removed, renamed), it has
-    // nothing to keep.
-    if (listUnread_ && ProbeRead(ListPath()) != ReadAccess::Absent) {
+    // fails with the load's error.
+    if (listUnread_ && there) {
         ListFileText file = ReadListFile(ListPath());
-        if (file.unspellable > 0) return;
+        if (file.torn) Raise(WithPath("ファイル %s は開けません", ListPath()));
+        if (file.unspellable > 0) {
+            AppendToListFile(ListPath(), Photo.Text());
+            listUnread_ = false;
+            listKept_ = ListKeep::Names;
+            return;
+        }
         std::string text = JoinUnreadList(file.text, Photo.Text());
         WriteWholeFile(ListPath(), text);
         listUnread_ = false;
@@ -389,7 +403,7 @@ void TForm1::StartWithWindowsClick() {
 
 void TForm1::N11Click() {
     if (MessageDlg(VersionBoxText(LF_HOMEPAGE), mtInformation, mbYesNo) != mrYes) return;
-    std::string target = VersionBoxTarget(LF_HOMEPAGE, Application->ExeName());
+    std::string target = VersionBoxTarget(LF_HOMEPAGE, ExePath());
     // The notes may not have been unpacked beside the exe, and the shell
     // would say nothing.
     if (!*LF_HOMEPAGE && ProbeRead(target) == ReadAccess::Absent)
@@ -421,6 +435,11 @@ void TForm1::EndListView() {
 // The list with entries from first on appended by us: the order takes them
 // into its pass, and an open list view compares later edits with it.
 void TForm1::AppendToList(std::string text, int first) {
+    if (listKept_ == ListKeep::Names) {
+        std::string added = text.substr(Photo.Text().size());
+        if (added.compare(0, 2, "\r\n") == 0) added.erase(0, 2);
+        listAdded_ += added;
+    }
     Photo.SetText(std::move(text));
     order_.Added(first, LineCount(Photo.Text()));
     if (listBeforeEdits_) listBeforeEdits_ = Photo.Text();
@@ -429,14 +448,23 @@ void TForm1::AppendToList(std::string text, int first) {
 void TForm1::N7Click() {
     Timer1.SetInterval(0);
     OpenDialog1.SetFirstFilter(AllPhotosFilterEntry());
-    if (OpenDialog1.Execute()) {
+    const bool registered = OpenDialog1.Execute();
+    if (registered) {
         TakeListEdits();
         std::string text = Photo.Text();
         int first = LineCount(text);
+        if (!OpenDialog1.Files().empty()) EndLastLine(text);
         for (const std::string& file : OpenDialog1.Files()) text += file + "\r\n";
         AppendToList(std::move(text), first);
     }
     Rearm();
+    if (registered && listKept_ == ListKeep::Whole)
+        MessageDlg(UnkeptRegistration(), mtInformation, mbOK);
+}
+
+// What a registration says where the list file is left alone at the close.
+Text TForm1::UnkeptRegistration() const {
+    return WithPath("ファイル %s が壊れているため、登録した画像は保存されません。", ListPath());
 }
 
 // The photos under a folder, registered as "画像登録" registers files.
@@ -447,14 +475,6 @@ void TForm1::AddFolder1Click() {
     std::wstring folder = PickFolder("さぁフォルダ登録だ！！");
     if (!folder.empty()) RegisterPaths({folder});
     else if (!joining) Rearm();
-}
-
-// What counts as a photo in a folder or a drop: what the register dialog
-// offers, every extension this machine decodes.
-std::vector<std::string> TForm1::PhotoExtensions() const {
-    std::vector<std::string> dotted;
-    for (const std::string& ext : lf::PhotoExtensions()) dotted.push_back("." + ext);
-    return dotted;
 }
 
 // Dropped or picked files and folders: the photos among them and under them,
@@ -469,6 +489,23 @@ void TForm1::RegisterPaths(const std::vector<std::wstring>& paths) {
     PhotoSearch search(PhotoExtensions());
     for (const std::wstring& path : paths) search.Add(path);
     Timer1.SetInterval(0);
+    // Which photos are new to the list is worked out in slices as well; the
+    // list may change meanwhile (the list view, a step's removal), and what is
+    // appended is what is new to the list as it is at the end.
+    std::optional<NewEntries> merge;
+    auto keyed = [&](DWORD ms) {
+        if (!merge) {
+            TakeListEdits();
+            merge.emplace(Photo.Text(), FullPathKey);
+        }
+        DWORD start = GetTickCount();
+        while (merge->Work(search.Found(), 256))
+            if (GetTickCount() - start >= ms) return true;
+        TakeListEdits();
+        if (merge->List() == Photo.Text()) return false;
+        merge->Restart(Photo.Text());
+        return true;
+    };
     bool complete;
     {
         search_ = &search;
@@ -476,18 +513,19 @@ void TForm1::RegisterPaths(const std::vector<std::wstring>& paths) {
             PhotoSearch*& running;
             ~Ended() { running = nullptr; }
         } ended{search_};
-        complete = RunSearch(search);
+        complete = RunSearch(search, keyed);
     }
     Appended result;
     if (complete) {
-        TakeListEdits();
-        std::string text = Photo.Text();
-        int first = LineCount(text);
-        result = AppendNew(text, search.Found(), FullPathKey);
-        if (result.added > 0) AppendToList(std::move(text), first);
+        int first = LineCount(merge->List());
+        result = merge->Append(search.Found());
+        if (result.added > 0) AppendToList(merge->TakeList(), first);
     }
     Rearm();
-    if (complete) MessageDlg(RegistrationSummary(result, search.Unnamed()), mtInformation, mbOK);
+    if (!complete) return;
+    Text summary = RegistrationSummary(result, search.Unnamed());
+    if (result.added > 0 && listKept_ == ListKeep::Whole) summary += "\r\n" + UnkeptRegistration();
+    MessageDlg(summary, mtInformation, mbOK);
 }
 
 // Removes the entry a box asked about, even if the list changed while the box
@@ -497,10 +535,7 @@ void TForm1::RemoveNamedEntry(int index, const std::string& entry, bool wasInLis
     TakeListEdits();
     std::string text = Photo.Text();
     if (LineAt(text, index) != entry) {
-        int n = LineCount(text);
-        index = -1;
-        for (int i = 0; i < n && index < 0; ++i)
-            if (LineAt(text, i) == entry) index = i;
+        index = FindEntry(text, entry);
         if (index < 0) return;
     }
     DeleteLine(text, index);
@@ -576,10 +611,11 @@ TForm1::StepEnd TForm1::RunStep(StepDirection direction) {
             std::string path = LineAt(Photo.Text(), CurrentIndex);
             if (!OfferRemovalIfMissing(path)) {
                 StepTarget wanted = TargetFor(shownGroup_, revision);
-                if (!ShowNow(wanted, paintError)) {
-                    // The worker makes it while this thread answers; the
-                    // photo, the tip and the re-arm come with it.
-                    if (!asked_ || !StillRight(*asked_, wanted)) {
+                StepShown shown = ShowNow(wanted, paintError);
+                if (shown != StepShown::Done) {
+                    // The worker makes it, or sets it, while this thread
+                    // answers; the tip and the re-arm come with its answer.
+                    if (shown == StepShown::NotReady && (!asked_ || !StillRight(*asked_, wanted))) {
                         DropPrepared();
                         AskFor(wanted);
                     }
@@ -621,6 +657,8 @@ StepTarget TForm1::TargetFor(const std::vector<int>& group, std::uint64_t revisi
     if (modeA.Checked()) {
         t.mode = StepMode::Window;
         t.client = {ClientWidth(), ClientHeight()};
+        t.window = {Left(), Top(), Left() + Width(), Top() + Height()};
+        t.workArea = WorkAreaOf(Handle());
         t.sizePolicy = SizePolicy;
     } else {
         t.mode = StepMode::Wallpaper;
@@ -673,7 +711,7 @@ bool TForm1::WallpaperUnchanged(const StepTarget& t) const {
 // The step the order names next, prepared while the interval runs. Called
 // wherever what decides it may have changed; the step checks it again.
 void TForm1::PrepareAhead() {
-    if (waiting_) return;  // the worker is busy with the step itself
+    if (waiting_ || recompose_) return;  // the worker is busy with the step itself
     try {
         const int n = LineCount(Photo.Text());
         if (n <= 0) {
@@ -688,11 +726,9 @@ void TForm1::PrepareAhead() {
             return;
         DropPrepared();
         // A missing file is the step's to offer for removal; the same
-        // wallpaper again is only set again; a folder that takes no new
-        // file gets the wallpaper written at the step.
+        // wallpaper again is only set again.
         if (ProbeRead(next.path) == ReadAccess::Absent) return;
-        if (next.mode == StepMode::Wallpaper && (WallpaperUnchanged(next) || !CanWriteFile(SideFile())))
-            return;
+        if (next.mode == StepMode::Wallpaper && WallpaperUnchanged(next)) return;
         AskFor(next);
     } catch (const std::exception&) {
         // Whatever failed here fails at the step too, where it is shown.
@@ -725,64 +761,113 @@ void TForm1::StopPreparing() {
     ready_.reset();
     waiting_.reset();
     held_.reset();
+    setting_.reset();
+    recompose_.reset();
     if (wallpaperFile_) DeleteOurFile(SideFile());
 }
 
 // Shows the step from what was prepared for it, or from the wallpaper file
-// as it stands; false when the worker must make it first.
-bool TForm1::ShowNow(const StepTarget& wanted, std::exception_ptr& paintError) {
-    if (wanted.mode == StepMode::Wallpaper) {
-        if (WallpaperUnchanged(wanted)) {
-            Image1.ReleasePicture();
-            PutWallpaper(*wallpaperFile_, Composed(wanted));
-            return true;
-        }
-        if (!CanWriteFile(SideFile())) {
-            ApplyAsWallpaper(wanted.path);
-            return true;
-        }
+// as it stands; NotReady when the worker must make it first.
+TForm1::StepShown TForm1::ShowNow(const StepTarget& wanted, std::exception_ptr& paintError) {
+    if (wanted.mode == StepMode::Wallpaper && WallpaperUnchanged(wanted)) {
+        Image1.ReleasePicture();
+        DropPrepared();
+        AskToSet(wanted, *lastWallpaper_);
+        return StepShown::Setting;
     }
-    if (!ready_ || !StillRight(ready_->target, wanted)) return false;
+    if (!ready_ || !StillRight(ready_->target, wanted)) return StepShown::NotReady;
     PreparedStep step = std::move(*ready_);
     ready_.reset();
     asked_.reset();
-    paintError = ShowPrepared(step);
-    return true;
+    return ShowPrepared(step, paintError);
 }
 
-// Raises the step's error; returns a decoder error of the window's pixels,
+// Windows reads the whole bitmap when it is set (under Wine some 40 ms for a
+// big one): the worker makes that call, and the step ends with its answer.
+void TForm1::AskToSet(const StepTarget& target, WallpaperWrite written) {
+    StepJob job;
+    job.work = StepWork::SetWallpaper;
+    job.target = target;
+    job.wallpaper = *wallpaperFile_;
+    // The style values the bitmap is made for are in place before the set.
+    ReadyDesktopFor(Composed(target));
+    preparer_.Ask(std::move(job));
+    setting_ = std::move(written);
+}
+
+// The set's answer. A refusal is the step's error; the last wallpaper is
+// remembered only once it is set.
+void TForm1::TakeSetAnswer(const PreparedStep& step) {
+    std::optional<WallpaperWrite> written = std::move(setting_);
+    setting_.reset();
+    if (step.error) std::rethrow_exception(step.error);
+    if (written) lastWallpaper_ = std::move(written);
+}
+
+// The step's end in wallpaper mode.
+void TForm1::WallpaperSet(const PreparedStep& step) {
+    TakeSetAnswer(step);
+    RefreshTip();
+    Rearm();
+}
+
+// The wallpaper file written here rather than by the worker; the program's
+// own bitmap as the worker would have made it.
+void TForm1::WriteInPlace(const StepTarget& t) {
+    if (!Composed(t)) {
+        ApplyAsWallpaper(t.path);
+        return;
+    }
+    lastWallpaper_.reset();
+    const FilePath& file = *wallpaperFile_;
+    ComposeWallpaper(t, file, nullptr);
+    WallpaperWrite written{t.path, t.stamp, t.placement, t.monitors, t.virtualScreen, t.file, StampOf(file), t};
+    PutWallpaper(file, true);
+    lastWallpaper_ = std::move(written);
+}
+
+// Raises the step's error; gives a decoder error of the window's pixels,
 // which is shown as a paint's is, once the step is done.
-std::exception_ptr TForm1::ShowPrepared(PreparedStep& step) {
+TForm1::StepShown TForm1::ShowPrepared(PreparedStep& step, std::exception_ptr& paintError) {
     if (step.target.mode == StepMode::Wallpaper) {
         // Nothing of the last photo stays while the system reads the file.
         Image1.ReleasePicture();
         lastWallpaper_.reset();
+        if (step.sideRefused) {
+            // A folder that takes no new file: the wallpaper file written in
+            // place, here, as ever.
+            WriteInPlace(step.target);
+            return StepShown::Done;
+        }
         if (step.error) std::rethrow_exception(step.error);
         const FilePath& file = *wallpaperFile_;
         if (!MoveFileOver(SideFile(), file)) {
             // The folder took the side file but takes no rename now (locked
             // down since): written here, in place where it may be, as ever.
             DeleteOurFile(SideFile());
-            ApplyAsWallpaper(step.target.path);
-            return nullptr;
+            WriteInPlace(step.target);
+            return StepShown::Done;
         }
         const StepTarget& t = step.target;
         WallpaperWrite written{t.path, t.stamp, t.placement, t.monitors, t.virtualScreen, t.file, StampOf(file), {}};
         if (Composed(t)) written.composed = t;
-        PutWallpaper(file, Composed(t));
-        lastWallpaper_ = std::move(written);
-        return nullptr;
+        AskToSet(t, std::move(written));
+        return StepShown::Setting;
     }
     if (step.error) std::rethrow_exception(step.error);
     const LoadedImage& photo = *step.photo;
-    ClientSize fit = FitClient(SizePolicy, photo.Width(), photo.Height(), {ClientWidth(), ClientHeight()});
+    WindowFit fit = FitWindow(SizePolicy, photo.Width(), photo.Height(),
+                              {Left(), Top(), Left() + Width(), Top() + Height()},
+                              {ClientWidth(), ClientHeight()}, WorkAreaOf(Handle()));
     Image1.SetStretch(false);
-    if (KeepsHeight(SizePolicy)) SetClientWidth(fit.width);
-    else SetClientHeight(fit.height);
+    SetBounds(fit.window.left, fit.window.top, fit.window.right - fit.window.left,
+              fit.window.bottom - fit.window.top);
     if (Photo.Visible()) ListViewClick();
-    Image1.SetPicture(std::move(step.photo), std::move(step.pixels), step.pixelError != nullptr);
+    // Stretched first: a change of the way of drawing lets go of the pixels.
     Image1.SetStretch(true);
-    return step.pixelError;
+    Image1.SetPicture(std::move(step.photo), std::move(step.pixels), step.pixelError != nullptr);
+    paintError = step.pixelError;
+    return StepShown::Done;
 }
 
 // A decoder error of the photo's pixels: one box, after which the slideshow
@@ -804,23 +889,12 @@ void TForm1::OnPrepared() {
     held_.reset();
     if (!step) return;
     if (recompose_ && !waiting_) {
-        // The same photos for the screens as they are now: shown at once.
-        const bool fits = StillRight(step->target, *recompose_);
-        recompose_.reset();
-        asked_.reset();
-        if (fits && !stepRunning_ && !Application->ShowingError()) {
-            FlagScope running(stepRunning_);
-            try {
-                ShowPrepared(*step);
-            } catch (const std::exception& e) {
-                Application->ShowException(e);
-            }
-        }
-        PrepareAhead();
+        OnRecomposed(std::move(*step));
         return;
     }
     if (!waiting_) {
-        ready_ = std::move(step);
+        // A set's answer for a step overtaken since counts for nothing.
+        if (step->work == StepWork::Prepare) ready_ = std::move(step);
         return;
     }
     if (stepRunning_ || Application->ShowingError()) {
@@ -833,6 +907,11 @@ void TForm1::OnPrepared() {
     FlagScope running(stepRunning_);
     std::exception_ptr paintError;
     try {
+        if (step->work == StepWork::SetWallpaper) {
+            waiting_.reset();
+            WallpaperSet(*step);
+            return;
+        }
         if (CurrentIndex >= LineCount(Photo.Text())) {
             // Its entry went meanwhile.
             waiting_.reset();
@@ -849,16 +928,55 @@ void TForm1::OnPrepared() {
         }
         waiting_.reset();
         asked_.reset();
-        paintError = ShowPrepared(*step);
+        if (ShowPrepared(*step, paintError) == StepShown::Setting) {
+            waiting_ = std::move(now);
+            return;
+        }
         RefreshTip();
         Rearm();
     } catch (const std::exception& e) {
         waiting_.reset();
         asked_.reset();
+        setting_.reset();
         Application->ShowException(e);
         return;
     }
     ShowPaintError(paintError);
+}
+
+// The photos shown, composed again for the screens: shown once made, then
+// set; the slideshow's timer is left as it runs.
+void TForm1::OnRecomposed(PreparedStep step) {
+    if (stepRunning_ || Application->ShowingError()) {
+        held_ = std::move(step);
+        if (!retryTimer_) retryTimer_ = Application->AddTimer([this] { OnPrepared(); });
+        SetTimer(Application->Handle(), retryTimer_, 100, nullptr);
+        return;
+    }
+    FlagScope running(stepRunning_);
+    try {
+        if (step.work == StepWork::SetWallpaper) {
+            recompose_.reset();
+            TakeSetAnswer(step);
+        } else {
+            asked_.reset();
+            StepTarget now = TargetFor(recompose_->indices, recompose_->revision);
+            if (!StillRight(step.target, now)) {
+                // The screens or a photo changed while it was made.
+                recompose_ = now;
+                AskFor(now);
+                return;
+            }
+            std::exception_ptr none;
+            if (ShowPrepared(step, none) == StepShown::Setting) return;  // its answer ends it
+            recompose_.reset();
+        }
+    } catch (const std::exception& e) {
+        recompose_.reset();
+        setting_.reset();
+        Application->ShowException(e);
+    }
+    PrepareAhead();
 }
 
 bool TForm1::WallpaperWrite::SameSource(const WallpaperWrite& o) const {
@@ -1065,7 +1183,7 @@ void TForm1::OnWheel(int delta) {
 void TForm1::OpenShownPhoto() {
     std::string path = LineAt(Photo.Text(), CurrentIndex);
     std::vector<std::string> photos = PhotoExtensions();
-    if (std::find(photos.begin(), photos.end(), FileExtLower(path)) != photos.end())
+    if (std::find(photos.begin(), photos.end(), ExtensionLower(path)) != photos.end())
         ShellOpen(Handle(), path);
 }
 
@@ -1134,6 +1252,11 @@ void TForm1::WallPerMonitor1Click() {
 // bitmap 1:1 are set while it places the photos itself (the user's kept
 // before), and put back when it no longer does.
 void TForm1::PutWallpaper(const FilePath& file, bool composed) {
+    ReadyDesktopFor(composed);
+    SetDesktopWallpaper(file);
+}
+
+void TForm1::ReadyDesktopFor(bool composed) {
     KeepDesktopWallpaper();
     if (composed) {
         if (!placedBefore_) {
@@ -1144,7 +1267,6 @@ void TForm1::PutWallpaper(const FilePath& file, bool composed) {
     } else if (placedBefore_) {
         EndOwnPlacement();
     }
-    SetDesktopWallpaper(file);
 }
 
 // Read once, before the program first sets a wallpaper, and written to the
@@ -1193,7 +1315,7 @@ const char kDesktopSection[] = "desktop";
 }
 
 void TForm1::ReadDesktopSection() {
-    TIniFile ini(IniPath());
+    TIniFile ini(SettingsFilePath());
     keptInFile_ = ini.ReadString(kDesktopSection, "kept", "\x01") != "\x01";
     placingInFile_ = ini.ReadString(kDesktopSection, "placing", "\x01") != "\x01";
     if (ReadSwitch(ini, kDesktopSection, "kept", ""))
@@ -1227,7 +1349,7 @@ void TForm1::WriteDesktopSection(IniStore& ini) {
 void TForm1::SaveDesktopSection() {
     if (settingsUnread_) return;
     try {
-        WriteIniSafely(IniPath(), [&](IniStore& ini) { WriteDesktopSection(ini); });
+        WriteIniSafely(SettingsFilePath(), [&](IniStore& ini) { WriteDesktopSection(ini); });
     } catch (const std::exception&) {
         // Written again at the close, where a failure is shown.
     }
@@ -1268,17 +1390,12 @@ void TForm1::Recompose() {
     try {
         StepTarget t = TargetFor(group, order_.Revision());
         if (ProbeRead(t.path) == ReadAccess::Absent) return;
-        if (WallpaperUnchanged(t)) {
-            PutWallpaper(*wallpaperFile_, Composed(t));
-            return;
-        }
-        if (!Composed(t) || !CanWriteFile(SideFile())) {
-            ApplyAsWallpaper(t.path);
-            return;
-        }
+        // Through the worker as a step's: written for the screens now, or
+        // only set again.
         DropPrepared();
         recompose_ = t;
-        AskFor(t);
+        if (WallpaperUnchanged(t)) AskToSet(t, *lastWallpaper_);
+        else AskFor(t);
     } catch (const std::exception& e) {
         Application->ShowException(e);
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Unit2.h"
 #include "core/settings.h"
 #include "core/slide_order.h"
 #include "platform/Controls.h"
@@ -17,7 +18,7 @@
 #include "platform/TrayIcon.h"
 #include "platform/Wallpaper.h"
 
-class TForm1 : public lf::TForm {
+class TForm1 : public lf::TForm, public OptionsTarget {
 public:
     const char* ClassName() const override { return "TForm1"; }
 
@@ -88,16 +89,13 @@ public:
     void WallPerMonitor1Click();
 
     // The opacity rule and the current opacity value, on the 255 scale.
-    void ApplyOpacity(int value);
+    void ApplyOpacity(int value) override;
     int CurrentOpacity() const;
 
     // What the options window changes: the pace of the slideshow and the
     // side a photo's fit keeps.
-    void SetSlideInterval(int ms);
-    void SetSizePolicy(const std::string& policy);
-
-    // The settings file beside the exe; both forms read it.
-    static std::string IniPath();
+    void SetSlideInterval(int ms) override;
+    void SetSizePolicy(const std::string& policy) override;
 
 protected:
     void Build() override;
@@ -118,7 +116,6 @@ private:
     void RefreshTip();
     void RemoveNamedEntry(int index, const std::string& entry, bool wasInList);
     void RegisterPaths(const std::vector<std::wstring>& paths);
-    std::vector<std::string> PhotoExtensions() const;
 
     // One slideshow step, and how it ended: shown (or its entry found missing),
     // refused while another step or an error box holds the slideshow, or failed
@@ -135,6 +132,7 @@ private:
     void TakeListEdits();
     void EndListView();
     void AppendToList(std::string text, int first);
+    lf::Text UnkeptRegistration() const;
     void ReadPass();
     void WritePass(lf::IniStore& ini);
     bool OfferRemovalIfMissing(const std::string& path);
@@ -151,6 +149,8 @@ private:
     // for the screens as they are now.
     void SetWallpaperFit(lf::WallpaperFit fit);
     void PutWallpaper(const lf::FilePath& file, bool composed);
+    void ReadyDesktopFor(bool composed);
+    void WriteInPlace(const lf::StepTarget& target);
     void KeepDesktopWallpaper();
     void EndOwnPlacement();
     void ReadDesktopSection();
@@ -164,8 +164,16 @@ private:
     void AskFor(const lf::StepTarget& target);
     void DropPrepared();
     void StopPreparing();
-    bool ShowNow(const lf::StepTarget& wanted, std::exception_ptr& paintError);
-    std::exception_ptr ShowPrepared(lf::PreparedStep& step);
+    // Done: shown; Setting: the worker sets the wallpaper, and the step ends
+    // with its answer; NotReady: the worker must make it first.
+    enum class StepShown { Done, Setting, NotReady };
+    StepShown ShowNow(const lf::StepTarget& wanted, std::exception_ptr& paintError);
+    StepShown ShowPrepared(lf::PreparedStep& step, std::exception_ptr& paintError);
+    struct WallpaperWrite;
+    void AskToSet(const lf::StepTarget& target, WallpaperWrite written);
+    void TakeSetAnswer(const lf::PreparedStep& step);
+    void WallpaperSet(const lf::PreparedStep& step);
+    void OnRecomposed(lf::PreparedStep step);
     void OnPrepared();
     void ShowPaintError(const std::exception_ptr& error);
     std::string ListPath() const;
@@ -182,7 +190,13 @@ private:
     bool stepRunning_ = false;
     lf::PhotoSearch* search_ = nullptr;  // the folders and drops being searched now
     bool listUnread_ = false;
-    bool listKept_ = false;  // the list file holds names our list cannot: not written
+    // What the close may do with the list file: write the list over it; only
+    // add what was registered since the start (the file holds names our list
+    // cannot); or leave it alone (it was found cut off, and what was read of
+    // it is not the list).
+    enum class ListKeep { None, Names, Whole };
+    ListKeep listKept_ = ListKeep::None;
+    std::string listAdded_;  // registered since the start, for a file that keeps its names
     bool settingsUnread_ = false;
 
     // What the last wallpaper file was written from, and its stamp after.
@@ -198,6 +212,7 @@ private:
         bool SameSource(const WallpaperWrite& o) const;
     };
     std::optional<WallpaperWrite> lastWallpaper_;
+    std::optional<WallpaperWrite> setting_;  // what the set asked of the worker will have shown
 
     lf::StepPreparer preparer_;
     std::optional<lf::StepTarget> asked_;     // what the worker has or had last

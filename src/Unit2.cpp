@@ -1,9 +1,9 @@
 #include "Unit2.h"
 
-#include "Unit1.h"
 #include "core/interval_caption.h"
 #include "core/settings.h"
 #include "core/slideshow.h"
+#include "platform/ExePath.h"
 #include "platform/IniFiles.h"
 #include "platform/LayoutLoader.h"
 
@@ -11,7 +11,7 @@ using namespace lf;
 
 Toption* option = nullptr;
 
-Toption::Toption() : TForm(false) {}
+Toption::Toption(OptionsTarget& target) : TForm(false), target_(target) {}
 
 void Toption::Build() { LoadLayout(*this, "UNIT2"); }
 
@@ -38,7 +38,7 @@ TComponent* Toption::FindField(const std::string& name) { return FindIn(kFields,
 TNotifyEvent Toption::FindHandler(const std::string& name) { return FindIn(kHandlers, *this, name); }
 
 void Toption::FormCreate() {
-    TIniFile ini(TForm1::IniPath());
+    TIniFile ini(SettingsFilePath());
     Place(ReadOptionWindowPlacement(ini));
 }
 
@@ -66,12 +66,12 @@ void Toption::Open(int opacity, int interval, const std::string& sizePolicy) {
     else Postion2.SetChecked(true);
 }
 
-void Toption::AlphaBarChange() { Form1->ApplyOpacity(AlphaBar.Position()); }
+void Toption::AlphaBarChange() { target_.ApplyOpacity(AlphaBar.Position()); }
 
 void Toption::TimerBarChange() {
-    Form1->SetSlideInterval(TimerBar.Position());
+    target_.SetSlideInterval(TimerBar.Position());
     LabelInt.SetCaption(IntervalCaption(TimerBar.Position()));
 }
 
-void Toption::Postion1Click() { Form1->SetSizePolicy(kKeepHeight); }
-void Toption::Postion2Click() { Form1->SetSizePolicy(kKeepWidth); }
+void Toption::Postion1Click() { target_.SetSizePolicy(kKeepHeight); }
+void Toption::Postion2Click() { target_.SetSizePolicy(kKeepWidth); }

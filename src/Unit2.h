@@ -1,15 +1,28 @@
 #pragma once
 // The options window: opacity, interval and the kept side. It holds no state
-// of its own; its handlers hand each change to the main window.
+// of its own; its handlers hand each change to its target, the main window.
 #include <string>
 
 #include "core/settings.h"
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 
+// What the options window changes; the main window is one.
+class OptionsTarget {
+public:
+    // The opacity on the 255 scale.
+    virtual void ApplyOpacity(int value) = 0;
+    virtual void SetSlideInterval(int ms) = 0;
+    // The side a photo's fit keeps.
+    virtual void SetSizePolicy(const std::string& policy) = 0;
+
+protected:
+    ~OptionsTarget() = default;
+};
+
 class Toption : public lf::TForm {
 public:
-    Toption();
+    explicit Toption(OptionsTarget& target);
     const char* ClassName() const override { return "Toption"; }
 
     lf::TTrackBar AlphaBar;
@@ -38,6 +51,10 @@ protected:
     void Build() override;
     lf::TComponent* FindField(const std::string& name) override;
     lf::TNotifyEvent FindHandler(const std::string& name) override;
+
+private:
+    // Its sliders move it even while the window is hidden.
+    OptionsTarget& target_;
 };
 
 extern Toption* option;

@@ -45,10 +45,10 @@ std::string ChangeFileExt(const std::string& path, const std::string& ext) {
     return path.substr(0, i) + ext;
 }
 
-std::string FileExtLower(const std::string& path) {
+std::string ExtensionLower(const std::string& path) {
     std::size_t i = LastDelimiter(path, ".\\/:");
     if (i == std::string::npos || path[i] != '.') return std::string();
-    std::string ext = path.substr(i);
+    std::string ext = path.substr(i + 1);
     for (char& c : ext)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return ext;

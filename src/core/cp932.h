@@ -29,8 +29,8 @@ std::string CutBytes(const std::string& s, std::size_t max);
 // an extension gets ext appended.
 std::string ChangeFileExt(const std::string& path, const std::string& ext);
 
-// The extension of the file-name part of path with its dot, in ASCII lower
-// case; empty when the name has none.
-std::string FileExtLower(const std::string& path);
+// The extension of the file-name part of path without its dot, in ASCII
+// lower case; empty when the name has none.
+std::string ExtensionLower(const std::string& path);
 
 }  // namespace lf

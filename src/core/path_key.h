@@ -8,13 +8,16 @@
 namespace lf {
 
 // The key of a full path: '/' read as '\', no separator at the end (except
-// after a drive, "C:\"), and every letter an ANSI code page can hold in its
-// upper case (Latin with its accents, Greek, Cyrillic, the full-width Latin
-// letters and the Roman numerals of Shift-JIS), as NTFS's case table has them.
-// Characters outside those are compared as they are.
+// after a drive, "C:\"), and each character as FoldPathChar gives it.
 std::u16string PathKey(std::u16string fullPath);
 
-// One character in upper case, by the same table.
+// One character in upper case as NTFS's case table ($UpCase) has it, which
+// is how Windows compares file names: a small letter becomes its one capital,
+// never two letters (ß stays), and a letter whose capital is another one's
+// (ı, ſ, µ) stays. Covered: Latin with its accents (Latin-1, Extended-A, the
+// Vietnamese, pinyin and Romanian letters), Greek, Cyrillic, Armenian,
+// Georgian, the full-width Latin letters, circled letters and Roman numerals;
+// anything else (polytonic Greek, the rarer Latin letters) is compared as it is.
 char16_t FoldPathChar(char16_t c);
 
 // The keys of paths seen so far.

@@ -34,18 +34,6 @@ bool FindPiece(const std::string& text, int index, Piece& out) {
     }
 }
 
-// Each entry in order, in one walk over the text.
-template <class Fn>
-void ForEachEntry(const std::string& text, Fn fn) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t brk = text.find("\r\n", begin);
-        if (brk == std::string::npos) brk = text.size();
-        fn(text.substr(begin, brk - begin));
-        begin = brk + 2;
-    }
-}
-
 }  // namespace
 
 int LineCount(const std::string& text) {
@@ -68,6 +56,20 @@ std::string LineAt(const std::string& text, int index) {
     // The platform reads an entry through a 4096-byte buffer. We cut there too,
     // but never leave half a two-byte character at the end.
     return CutBytes(text.substr(p.begin, p.end - p.begin), kMaxLineBytes);
+}
+
+int FindEntry(const std::string& text, const std::string& entry) {
+    int index = 0, at = -1;
+    // An entry is read as LineAt reads it, cut where the platform cuts it.
+    ForEachEntry(text, [&](const std::string& piece) {
+        if (at < 0 && (piece.size() > kMaxLineBytes ? CutBytes(piece, kMaxLineBytes) : piece) == entry) at = index;
+        ++index;
+    });
+    return at;
+}
+
+void EndLastLine(std::string& text) {
+    if (!text.empty() && (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0)) text += "\r\n";
 }
 
 void DeleteLine(std::string& text, int index) {
@@ -173,6 +175,56 @@ std::u16string DecodeUnicodeList(const std::string& b, ListEncoding encoding) {
         }
         default: return {};
     }
+}
+
+namespace {
+
+void PutUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string AppendUnicodeList(const std::string& fileBytes, ListEncoding encoding,
+                              const std::u16string& entries) {
+    if (encoding == ListEncoding::Ansi) return fileBytes;
+    std::u16string units = DecodeUnicodeList(fileBytes, encoding);
+    std::u16string tail = entries;
+    if (!units.empty() && units.back() != u'\n' && units.back() != u'\r') tail.insert(0, u"\r\n");
+    std::string out = fileBytes;
+    if (encoding == ListEncoding::Utf8) {
+        for (std::size_t i = 0; i < tail.size(); ++i) {
+            char32_t c = tail[i];
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < tail.size() && tail[i + 1] >= 0xDC00 &&
+                tail[i + 1] < 0xE000)
+                c = 0x10000 + ((c - 0xD800) << 10) + (tail[++i] - 0xDC00);
+            PutUtf8(out, c);
+        }
+        return out;
+    }
+    // A lone last byte of UTF-16 would shift every unit after it.
+    if ((fileBytes.size() & 1) != 0) out.pop_back();
+    const bool le = encoding == ListEncoding::Utf16Le;
+    for (char16_t u : tail) {
+        char lo = char(u & 0xFF), hi = char(u >> 8);
+        out += le ? lo : hi;
+        out += le ? hi : lo;
+    }
+    return out;
 }
 
 std::string JoinUnreadList(const std::string& fileBytes, const std::string& list) {

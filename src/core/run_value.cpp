@@ -1,5 +1,7 @@
 #include "core/run_value.h"
 
+#include "core/path_key.h"
+
 namespace lf {
 
 namespace {
@@ -13,16 +15,11 @@ std::wstring Trimmed(const std::wstring& s) {
     return s.substr(first, end - first);
 }
 
-// The upper case of the letters whose case file names ignore on Windows;
-// every other unit is itself.
+// The registry's units are 16 bits; a wider wchar_t (the host's) past them
+// is no letter of the table.
 wchar_t Upper(wchar_t c) {
-    if (c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - 0x20);
-    if (c >= 0x00E0 && c <= 0x00FE && c != 0x00F7) return static_cast<wchar_t>(c - 0x20);  // à-þ, not ÷
-    if (c >= 0x03B1 && c <= 0x03C9 && c != 0x03C2) return static_cast<wchar_t>(c - 0x20);  // α-ω, not ς
-    if (c >= 0x0430 && c <= 0x044F) return static_cast<wchar_t>(c - 0x20);                 // а-я
-    if (c >= 0x0450 && c <= 0x045F) return static_cast<wchar_t>(c - 0x50);                 // ѐ-џ
-    if (c >= 0xFF41 && c <= 0xFF5A) return static_cast<wchar_t>(c - 0x20);                 // ａ-ｚ
-    return c;
+    const unsigned long unit = static_cast<unsigned long>(c);
+    return unit > 0xFFFF ? c : static_cast<wchar_t>(FoldPathChar(static_cast<char16_t>(unit)));
 }
 
 }  // namespace

@@ -18,9 +18,8 @@ std::wstring RunCommandFor(const std::wstring& exePath);
 // blanks around it dropped.
 std::wstring RunCommandProgram(const std::wstring& command);
 
-// Paths compared as Windows compares file names: letters of either case
-// alike (ASCII, Latin-1, Greek, Cyrillic and the full-width forms), nothing
-// else folded.
+// Paths compared as Windows compares file names: each unit as FoldPathChar
+// gives it, the same fold the photo list's paths go through.
 bool SameFileName(const std::wstring& a, const std::wstring& b);
 
 // True when a Run value's command starts exePath.

@@ -70,7 +70,7 @@ struct Settings {
     std::optional<OptionWindowPlacement> optionWindow;
     bool random = false;  // "ランダムに表示"; absent reads as off
     // "壁紙の設定": "", "fill" or "whole", and "モニターごとに別の画像".
-    std::string wallpaperFit;
+    std::string wallpaperFit = {};
     bool perMonitor = false;
 };
 
@@ -174,9 +174,10 @@ constexpr SettingBinding kMode{ReadMode, WriteMode};
 
 }  // namespace binding
 
-// Every key of the file, in the order it is read (main window, then the
-// options window's placement). A new key is one row here and its field in
-// Settings; writeRank places it in the settings write.
+// Every key of the file. Each form reads its own keys in this order, the main
+// window at its start and the options window when it is made; writeRank
+// places a key in the settings write. A new key is one row here and its field
+// in Settings.
 inline constexpr SettingKey kSettingKeys[] = {
     {"window", "T", 50, nullptr, SettingForm::Main, 2, binding::Number<&Settings::top>()},
     {"window", "L", 50, nullptr, SettingForm::Main, 3, binding::Number<&Settings::left>()},

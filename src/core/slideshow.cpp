@@ -1,5 +1,6 @@
 #include "core/slideshow.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -46,6 +47,62 @@ ClientSize FitClient(const std::string& sizePolicy, int photoWidth, int photoHei
         client.height = MulDiv32(photoHeight, client.width, photoWidth);
     }
     return client;
+}
+
+WindowFit FitWindow(const std::string& sizePolicy, int photoWidth, int photoHeight,
+                    const ScreenRect& window, ClientSize client, const ScreenRect& workArea) {
+    ClientSize fit = FitClient(sizePolicy, photoWidth, photoHeight, client);
+    using I64 = std::int64_t;
+    const I64 frameW = std::max<I64>(0, I64(window.right) - window.left - client.width);
+    const I64 frameH = std::max<I64>(0, I64(window.bottom) - window.top - client.height);
+    const I64 maxW = std::max<I64>(0, I64(workArea.right) - workArea.left - frameW);
+    const I64 maxH = std::max<I64>(0, I64(workArea.bottom) - workArea.top - frameH);
+    if (photoWidth > 0 && photoHeight > 0) {
+        // Exact, where FitClient wraps as the 32-bit program did: a size that
+        // wraps is far past any screen.
+        I64 w = client.width, h = client.height;
+        if (KeepsHeight(sizePolicy)) w = I64(photoWidth) * client.height / photoHeight;
+        else h = I64(photoHeight) * client.width / photoWidth;
+        if (w > maxW || h > maxH) {
+            w = maxW;
+            h = I64(photoHeight) * maxW / photoWidth;
+            if (h > maxH) {
+                h = maxH;
+                w = I64(photoWidth) * maxH / photoHeight;
+            }
+        }
+        fit = {static_cast<int>(w), static_cast<int>(h)};
+    }
+    // A window already past an edge stays where it is; the fit only carries
+    // it no further.
+    auto start = [](int from, int oldEnd, I64 size, int lo, int hi) {
+        I64 end = from + size;
+        if (end <= hi || end <= oldEnd) return static_cast<int>(from);
+        return static_cast<int>(std::max<I64>(std::max(hi, oldEnd) - size, std::min(lo, from)));
+    };
+    const I64 outerW = fit.width + frameW, outerH = fit.height + frameH;
+    const int left = start(window.left, window.right, outerW, workArea.left, workArea.right);
+    const int top = start(window.top, window.bottom, outerH, workArea.top, workArea.bottom);
+    return {fit, {left, top, static_cast<int>(left + outerW), static_cast<int>(top + outerH)}};
+}
+
+// Each side rounded up, so that a cover never falls a pixel short.
+DrawRect CoverSize(int w, int h, int cw, int ch) {
+    using I64 = std::int64_t;
+    if (w <= 0 || h <= 0 || cw <= 0 || ch <= 0) return DrawRect{0, 0};
+    auto clamp = [](I64 v) { return static_cast<int>(std::min<I64>(v, INT_MAX)); };
+    if (I64(w) * ch >= I64(h) * cw) return DrawRect{clamp((I64(w) * ch + h - 1) / h), ch};
+    return DrawRect{cw, clamp((I64(h) * cw + w - 1) / w)};
+}
+
+DrawRect CoverCrop(int w, int h, int cw, int ch) {
+    using I64 = std::int64_t;
+    if (w <= 0 || h <= 0 || cw <= 0 || ch <= 0) return DrawRect{std::max(w, 0), std::max(h, 0)};
+    auto round = [](I64 n, I64 d, int most) {
+        return static_cast<int>(std::clamp<I64>((2 * n + d) / (2 * d), 1, most));
+    };
+    if (I64(w) * ch >= I64(h) * cw) return DrawRect{round(I64(h) * cw, ch, w), h};
+    return DrawRect{w, round(I64(w) * ch, cw, h)};
 }
 
 DrawRect ProportionalDrawSize(int w, int h, int cw, int ch, bool stretch) {

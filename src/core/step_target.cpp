@@ -5,6 +5,9 @@ namespace lf {
 namespace {
 
 bool Same(const PixelSize& a, const PixelSize& b) { return a.width == b.width && a.height == b.height; }
+bool Same(const ScreenRect& a, const ScreenRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 
 }  // namespace
 
@@ -14,6 +17,7 @@ bool StillRight(const StepTarget& made, const StepTarget& now) {
         return false;
     if (made.mode == StepMode::Window)
         return made.client.width == now.client.width && made.client.height == now.client.height &&
+               Same(made.window, now.window) && Same(made.workArea, now.workArea) &&
                made.sizePolicy == now.sizePolicy;
     if (made.placement != now.placement || !Same(made.virtualScreen, now.virtualScreen) ||
         made.file != now.file || made.monitors.size() != now.monitors.size())

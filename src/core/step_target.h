@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/screen_geometry.h"
 #include "core/desktop_layout.h"
 #include "core/slideshow.h"
 #include "core/wallpaper_size.h"
@@ -29,8 +30,11 @@ struct StepTarget {
     std::string path;
     FileStamp stamp;
     StepMode mode = StepMode::Window;
-    // Window: the client the photo is fitted into and the side it keeps.
+    // Window: the client the photo is fitted into, the side it keeps, and
+    // the window and the work area that bound the fit.
     ClientSize client{0, 0};
+    ScreenRect window{0, 0, 0, 0};
+    ScreenRect workArea{0, 0, 0, 0};
     std::string sizePolicy;
     // Wallpaper: what decides the bitmap's size, and the file it replaces.
     WallpaperPlacement placement = WallpaperPlacement::Unknown;

@@ -52,6 +52,8 @@ void TImage::CreateHandle(HWND parent, HFONT font) {
 void TImage::SetStretch(bool on) {
     if (stretch_ == on) return;
     stretch_ = on;
+    // The other way of drawing may give the same size from other pixels.
+    scaled_ = Dib();
     if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
@@ -80,22 +82,28 @@ void TImage::Paint() {
     int drawnW = 0, drawnH = 0;
     const Dib* source = nullptr;
     if (photo_ && !failed_ && photo_->Width() > 0 && photo_->Height() > 0) {
-        DrawRect d = ProportionalDrawSize(photo_->Width(), photo_->Height(), client.right,
-                                          client.bottom, stretch_);
+        // Stretched, the photo fills the control, its middle cut to the
+        // control's proportions: a client changed by the frame or by a drag
+        // shows no band until the next fit makes them the photo's again.
+        DrawRect d = stretch_ ? DrawRect{client.right, client.bottom}
+                              : ProportionalDrawSize(photo_->Width(), photo_->Height(),
+                                                     client.right, client.bottom, false);
+        DrawRect need = stretch_ ? CoverSize(photo_->Width(), photo_->Height(), d.width, d.height) : d;
         drawnW = d.width;
         drawnH = d.height;
         if (drawnW > 0 && drawnH > 0 && (scaled_.width != drawnW || scaled_.height != drawnH)) {
             try {
                 scaled_ = Dib();  // the old size goes before the new one is made
-                if (!photo_->Covers(decoded_, drawnW, drawnH)) {
+                if (!photo_->Covers(decoded_, need.width, need.height)) {
                     decoded_ = Dib();
                     // Transparent pixels show the background the window paints.
                     const COLORREF back = GetSysColor(COLOR_BTNFACE);
-                    photo_->DecodeToCover(drawnW, drawnH, decoded_,
+                    photo_->DecodeToCover(need.width, need.height, decoded_,
                                           std::uint32_t(GetRValue(back)) << 16 |
                                               std::uint32_t(GetGValue(back)) << 8 | GetBValue(back));
                 }
-                ReduceDib(decoded_, photo_->Orientation(), drawnW, drawnH, scaled_);
+                if (stretch_) ReduceDibMiddle(decoded_, photo_->Orientation(), drawnW, drawnH, scaled_);
+                else ReduceDib(decoded_, photo_->Orientation(), drawnW, drawnH, scaled_);
             } catch (...) {
                 failed_ = true;
                 decoded_ = Dib();
@@ -209,10 +217,10 @@ void TMemo::CreateHandle(HWND parent, HFONT font) {
     MakeWindow("Edit", style, WS_EX_CLIENTEDGE, "", parent, font, true);
     SendMessageA(hwnd_, EM_SETLIMITTEXT, 0, 0);
     edited_ = false;
-    if (visible_) Fill();
+    if (visible_) CopyToControl();
 }
 
-void TMemo::Fill() {
+void TMemo::CopyToControl() {
     setting_ = true;
     SetWindowTextA(hwnd_, text_.c_str());
     setting_ = false;
@@ -220,7 +228,7 @@ void TMemo::Fill() {
 }
 
 void TMemo::ReadBack() const {
-    if (!Filled() || !edited_) return;
+    if (!ControlHoldsText() || !edited_) return;
     int n = GetWindowTextLengthA(hwnd_);
     std::string s(static_cast<size_t>(n) + 1, '\0');
     n = GetWindowTextA(hwnd_, &s[0], n + 1);
@@ -248,7 +256,7 @@ void TMemo::SetVisible(bool visible) {
         }
         return;
     }
-    if (hwnd_) Fill();
+    if (hwnd_) CopyToControl();
     TControl::SetVisible(true);
 }
 
@@ -261,7 +269,7 @@ void TMemo::SetText(std::string text) {
     ReadBack();
     if (text_ == text) return;
     text_ = std::move(text);
-    if (Filled()) Fill();
+    if (ControlHoldsText()) CopyToControl();
 }
 
 // ---- TLabel ----
@@ -419,40 +427,6 @@ void TTrackBar::SetPosition(int position) {
 void TTrackBar::Scroll(WORD) {
     if (hwnd_) position_ = static_cast<int>(SendMessageA(hwnd_, TBM_GETPOS, 0, 0));
     if (OnChange) OnChange();
-}
-
-// ---- TTimer ----
-
-TTimer::~TTimer() {
-    if (id_ && Application) Application->RemoveTimer(id_);
-}
-
-bool TTimer::SetProperty(const std::string& name, const LayoutValue& v, TForm& form) {
-    if (name == "Interval") interval_ = static_cast<unsigned>(v.integer);
-    else if (name == "Enabled") enabled_ = AsBool(v);
-    else if (name == "OnTimer") OnTimer = form.BindHandler(v.text);
-    else return false;
-    Update();
-    return true;
-}
-
-void TTimer::SetInterval(unsigned ms) {
-    if (ms == interval_) return;
-    interval_ = ms;
-    Update();
-}
-
-void TTimer::Update() {
-    if (!id_) id_ = Application->AddTimer([this] { Tick(); });
-    KillTimer(Application->Handle(), id_);
-    if (enabled_ && interval_ != 0 && OnTimer) {
-        if (!SetTimer(Application->Handle(), id_, interval_, nullptr))
-            Raise("タイマーを取得できません");
-    }
-}
-
-void TTimer::Tick() {
-    if (OnTimer) OnTimer();
 }
 
 }  // namespace lf

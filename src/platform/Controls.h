@@ -1,16 +1,19 @@
 #pragma once
-// The child controls and the timer the two forms use. Each is its HWND plus
-// the few properties the forms read back.
+// The child controls the two forms use, and their timer. Each is its HWND
+// plus the few properties the forms read back.
 #include <memory>
 #include <string>
 
 #include "platform/Forms.h"
+#include "platform/Timer.h"
 #include "platform/image/picture.h"
 
 namespace lf {
 
-// The photo: drawn proportionally from the top-left corner, 1:1 from a copy
-// reduced to the drawn size by area average. At the first paint the photo is
+// The photo: with Stretch, filling the control (its middle, cut to the
+// control's proportions), else at its own size or reduced to fit, from the
+// top-left corner; 1:1 from a copy reduced to the drawn size by area
+// average. At the first paint the photo is
 // decoded at the smallest DCT scale that covers the drawn size; those pixels
 // are kept so that a resize within them reduces again without a decode, and
 // a larger size decodes again. An unchanged repaint only copies the reduced
@@ -70,8 +73,9 @@ public:
     void SetText(std::string text);
 
 private:
-    bool Filled() const { return hwnd_ && visible_; }
-    void Fill();
+    // The edit control holds a copy of the text only while it is shown.
+    bool ControlHoldsText() const { return hwnd_ && visible_; }
+    void CopyToControl();
     void ReadBack() const;
 
     // The text is kept here byte for byte; it is read back from the edit
@@ -154,27 +158,6 @@ private:
     static constexpr int kThumbLength = 20;
     int min_ = 0, max_ = 10, position_ = 0;
     int frequency_ = 1, lineSize_ = 1, pageSize_ = 2;
-};
-
-class TTimer : public TComponent {
-public:
-    ~TTimer() override;
-    const char* ClassName() const override { return "TTimer"; }
-    bool SetProperty(const std::string& name, const LayoutValue& value, TForm& form) override;
-
-    unsigned Interval() const { return interval_; }
-    // 0 stops it; a different non-zero value starts a new countdown; the same
-    // value changes nothing.
-    void SetInterval(unsigned ms);
-    void Tick();
-
-    TNotifyEvent OnTimer;
-
-private:
-    void Update();
-    unsigned interval_ = 1000;
-    bool enabled_ = true;
-    UINT_PTR id_ = 0;
 };
 
 }  // namespace lf

@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "core/photo_list.h"
 #include "platform/Screen.h"
+#include "platform/UiFont.h"
 
 namespace lf {
 
@@ -218,7 +219,7 @@ int ShowBox(const std::string& caption, const Text& text, LPCSTR icon,
     // Caption and buttons are ours on any Windows language, so they go in as
     // Unicode from their Shift-JIS bytes.
     DialogTemplate t(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                     WidenProgram(caption), 9, WidenProgram("ＭＳ Ｐゴシック"));
+                     WidenProgram(caption), kUiFontPoints, UiFontFace());
     t.Item(SS_ICON, kBoxIconId, kStaticAtom, L"");
     t.Item(SS_LEFT | SS_NOPREFIX, kBoxTextId, kStaticAtom, L"");
     ModalScope modal;

@@ -48,7 +48,7 @@ void PhotoSearch::ReadSome(Folder& f, int count) {
     WIN32_FIND_DATAW data;
     bool more;
     if (f.find == INVALID_HANDLE_VALUE) {
-        f.find = FindFirstFileW((f.path + L"*").c_str(), &data);
+        f.find = FindFirstFileW(ReachablePath(f.path + L"*").c_str(), &data);
         more = f.find != INVALID_HANDLE_VALUE;
     } else {
         more = FindNextFileW(f.find, &data) != 0;
@@ -74,8 +74,6 @@ void PhotoSearch::ReadSome(Folder& f, int count) {
     if (f.find != INVALID_HANDLE_VALUE) FindClose(f.find);
     f.find = INVALID_HANDLE_VALUE;
     f.listed = true;
-    std::sort(f.entries.begin(), f.entries.end(),
-              [](const Entry& a, const Entry& b) { return a.key < b.key; });
 }
 
 void PhotoSearch::Take(const std::wstring& path) {
@@ -92,7 +90,7 @@ bool PhotoSearch::Work(DWORD ms) {
             std::wstring path = std::move(pending_.front());
             pending_.pop_front();
             // Given by the user: walked or taken whatever its attributes.
-            DWORD a = GetFileAttributesW(path.c_str());
+            DWORD a = GetFileAttributesW(ReachablePath(path).c_str());
             if (a == INVALID_FILE_ATTRIBUTES) continue;
             if (a & FILE_ATTRIBUTE_DIRECTORY) Open(path);
             else if (HasExtension(Utf16(path), extensions_)) Take(path);
@@ -103,6 +101,9 @@ bool PhotoSearch::Work(DWORD ms) {
             ReadSome(f, 64);
             continue;
         }
+        // A huge folder's sort is a slice too.
+        if (!f.sort.Step(f.entries, [](const Entry& a, const Entry& b) { return a.key < b.key; }, 4096))
+            continue;
         for (int n = 0; n < 64 && f.next < f.entries.size(); ++n) {
             const Entry& e = f.entries[f.next++];
             std::wstring path = f.path + e.name;

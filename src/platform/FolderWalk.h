@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "core/sort_steps.h"
 #include "platform/win32.h"
 
 namespace lf {
 
 class PhotoSearch {
 public:
-    // A photo is a file whose name ends with one of the extensions (".jpg").
+    // A photo is a file whose name ends with one of the extensions ("jpg",
+    // without the dot).
     explicit PhotoSearch(std::vector<std::string> extensions);
     ~PhotoSearch();
     PhotoSearch(const PhotoSearch&) = delete;
@@ -45,6 +47,7 @@ private:
         HANDLE find = INVALID_HANDLE_VALUE;
         bool listed = false;
         std::vector<Entry> entries;
+        SortSteps<Entry> sort;  // of entries, once listed
         std::size_t next = 0;
     };
     void Open(const std::wstring& path);

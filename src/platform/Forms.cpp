@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/messages.h"
 #include "platform/Screen.h"
+#include "platform/UiFont.h"
 
 namespace lf {
 
@@ -180,9 +181,7 @@ void TForm::BeginLayout(const LayoutObject& root) {
         if (p.name == "Scaled") scaled_ = AsBool(p.value);
     dpi_ = SystemDpi();
     Name = root.name;
-    font_.reset(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                            DEFAULT_PITCH | FF_DONTCARE, WidenProgram("ＭＳ Ｐゴシック").c_str()));
+    font_ = MakeUiFont(kUiFontPoints, kLayoutDpi);
 }
 
 void TForm::EndLayout() {
@@ -190,18 +189,17 @@ void TForm::EndLayout() {
     if (OnCreate) Guard(OnCreate);
 }
 
-// The layout's font is 12 pixels high at 96 DPI. Returns the font it
-// replaces, which the controls use until they are given the new one.
+// The layout's font at the form's DPI. Returns the font it replaces, which
+// the controls use until they are given the new one.
 UniqueGdiObject TForm::RescaleFont() {
     LOGFONTW font{};
-    int height = -ScaleToDpi(12, dpi_);
-    if (!font_ || !GetObjectW(font_.get(), sizeof font, &font) || font.lfHeight == height) return {};
-    font.lfHeight = height;
-    HFONT scaled = CreateFontIndirectW(&font);
+    if (!font_ || !GetObjectW(font_.get(), sizeof font, &font) ||
+        font.lfHeight == UiFontHeight(kUiFontPoints, dpi_))
+        return {};
+    UniqueGdiObject scaled = MakeUiFont(kUiFontPoints, dpi_);
     if (!scaled) return {};
-    UniqueGdiObject old = std::move(font_);
-    font_.reset(scaled);
-    return old;
+    std::swap(font_, scaled);
+    return scaled;
 }
 
 int TForm::LayoutToPixels(int v) const { return scaled_ ? ScaleToDpi(v, dpi_) : v; }
@@ -442,6 +440,7 @@ void TForm::SetLeft(int v) { SaveBounds(); SetOuterBounds(v, top_, width_, heigh
 void TForm::SetTop(int v) { SaveBounds(); SetOuterBounds(left_, v, width_, height_); }
 void TForm::SetWidth(int v) { SaveBounds(); SetOuterBounds(left_, top_, v, height_); }
 void TForm::SetHeight(int v) { SaveBounds(); SetOuterBounds(left_, top_, width_, v); }
+void TForm::SetBounds(int left, int top, int width, int height) { SetOuterBounds(left, top, width, height); }
 
 namespace {
 
@@ -617,18 +616,6 @@ void TApplication::Initialize() {
 void TApplication::SetTitle(const std::string& title) {
     title_ = title;
     if (hwnd_) SetWindowTextW(hwnd_.get(), WidenProgram(title_).c_str());
-}
-
-std::string TApplication::ExeName() const {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameA(nullptr, &path[0], static_cast<DWORD>(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
 }
 
 void TApplication::Terminate() {

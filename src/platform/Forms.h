@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/layout.h"
@@ -135,6 +136,7 @@ public:
     void SetHeight(int v);
     void SetClientWidth(int v);
     void SetClientHeight(int v);
+    void SetBounds(int left, int top, int width, int height);
 
     void Close();
 
@@ -274,13 +276,12 @@ public:
     HICON SmallIcon() const { return smallIcon_ ? smallIcon_.get() : icon_; }
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);
-    std::string ExeName() const;
 
-    // Makes the form and stores it in ref, then builds it: its creation
-    // handler may already use the global.
-    template <class T>
-    void CreateForm(T*& ref) {
-        auto made = std::make_unique<T>();
+    // Makes the form from args and stores it in ref, then builds it: its
+    // creation handler may already use the global.
+    template <class T, class... Args>
+    void CreateForm(T*& ref, Args&&... args) {
+        auto made = std::make_unique<T>(std::forward<Args>(args)...);
         T* form = made.get();
         forms_.push_back(std::move(made));
         ref = form;

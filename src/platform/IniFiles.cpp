@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/photo_list.h"
 #include "platform/file_io.h"
 #include "platform/win32.h"
 
@@ -40,6 +41,22 @@ namespace {
     Raise(WithPath("%s に書き込めません", path));
 }
 
+// The settings file's text as the private-profile API reads it, in each way
+// it may: a file with a UTF-16 mark is Unicode to it; one with a UTF-8 mark is
+// UTF-8 to Wine, and to Windows bytes in the code page whose first line
+// begins with the mark.
+std::vector<std::string> IniTextsAsRead(std::string bytes) {
+    std::vector<std::string> texts;
+    ListEncoding encoding = ListEncodingOf(bytes);
+    if (encoding != ListEncoding::Ansi) {
+        std::u16string units = DecodeUnicodeList(bytes, encoding);
+        texts.push_back(Narrow(std::wstring(units.begin(), units.end()), CP_ACP));
+    }
+    if (encoding == ListEncoding::Ansi || encoding == ListEncoding::Utf8)
+        texts.push_back(std::move(bytes));
+    return texts;
+}
+
 // Writes to another file than it names in its errors, and keeps what it wrote.
 class RecordingIni : public IniStore {
 public:
@@ -60,15 +77,20 @@ public:
     bool AllOnDisk() const {
         // Hands its cache (if any) to the file before the file is read.
         WritePrivateProfileStringA(nullptr, nullptr, nullptr, file_.c_str());
-        std::string text;
+        std::string bytes;
         try {
-            text = ReadWholeText(file_);
+            bytes = ReadWholeText(file_);
         } catch (const std::exception&) {
             return false;
         }
-        for (const auto& [section, key, value] : written_)
-            if (IniValueIn(text, section, key) != value) return false;
-        return true;
+        // Every value in one of the ways the file may be read.
+        for (const std::string& text : IniTextsAsRead(std::move(bytes))) {
+            bool all = true;
+            for (const auto& [section, key, value] : written_)
+                if (IniValueIn(text, section, key) != value) all = false;
+            if (all) return true;
+        }
+        return false;
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/ListFile.h"
 
+#include "core/error.h"
 #include "core/photo_list.h"
 #include "platform/file_io.h"
 #include "platform/win32.h"
@@ -70,6 +71,18 @@ ListFileText ReadListFile(const std::string& path) {
         begin = end + 1;
     }
     return list;
+}
+
+void AppendToListFile(const std::string& path, const std::string& entries) {
+    std::string bytes = ReadWholeText(path);
+    if (bytes.size() > 1 && bytes[0] == '\0') Raise(WithPath("ファイル %s は開けません", path));
+    ListEncoding encoding = ListEncodingOf(bytes);
+    if (encoding == ListEncoding::Ansi) {
+        WriteWholeFile(path, JoinUnreadList(bytes, entries));
+        return;
+    }
+    std::wstring wide = Widen(entries, CP_ACP);
+    WriteWholeFile(path, AppendUnicodeList(bytes, encoding, std::u16string(wide.begin(), wide.end())));
 }
 
 }  // namespace lf

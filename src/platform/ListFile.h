@@ -19,4 +19,10 @@ struct ListFileText {
 // Throws "ファイル %s は開けません" when the file cannot be read.
 ListFileText ReadListFile(const std::string& path);
 
+// Adds entries (CP932, CR LF breaks) at the end of a list file that is to
+// keep what it holds: a Unicode one in its own encoding, an ANSI one as they
+// are. Throws "ファイル %s は開けません" when the file cannot be read or is
+// found cut off, and the write's own errors.
+void AppendToListFile(const std::string& path, const std::string& entries);
+
 }  // namespace lf

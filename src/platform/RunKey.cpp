@@ -11,13 +11,6 @@ namespace {
 
 const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-struct KeyTraits {
-    using Handle = HKEY;
-    static Handle Invalid() { return nullptr; }
-    static void Close(Handle h) { RegCloseKey(h); }
-};
-using UniqueKey = UniqueHandle<KeyTraits>;
-
 UniqueKey OpenRunKey(REGSAM access, LONG& status) {
     HKEY key = nullptr;
     status = RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, access, &key);
@@ -84,18 +77,6 @@ void DeleteRunValue(const wchar_t* name) {
     }
     status = RegDeleteValueW(key.get(), name);
     if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) RaiseRegistry(kCannotDelete, status);
-}
-
-std::wstring ExePathWide() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
 }
 
 }  // namespace lf

@@ -19,8 +19,4 @@ void WriteRunValue(const wchar_t* name, const std::wstring& command);
 // error shown.
 void DeleteRunValue(const wchar_t* name);
 
-// This exe's full path, through the wide call so that it stays whole outside
-// the code page.
-std::wstring ExePathWide();
-
 }  // namespace lf

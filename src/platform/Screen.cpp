@@ -106,4 +106,12 @@ ScreenRect PrimaryWorkArea() {
     return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+ScreenRect WorkAreaOf(HWND window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info))
+        return FromRect(info.rcWork);
+    return PrimaryWorkArea();
+}
+
 }  // namespace lf

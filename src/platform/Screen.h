@@ -27,5 +27,7 @@ SIZE SmallIconSize();
 
 std::vector<ScreenRect> WorkAreas();
 ScreenRect PrimaryWorkArea();
+// The work area of the monitor the window is on, or nearest to.
+ScreenRect WorkAreaOf(HWND window);
 
 }  // namespace lf

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Screen.h"
+#include "platform/UiFont.h"
 
 namespace lf {
 
@@ -91,9 +92,7 @@ private:
         // Laid out at the DPI of its screen, in the font of the program's boxes.
         int dpi = WindowDpi(box_.get());
         auto px = [dpi](int v) { return ScaleToDpi(v, dpi); };
-        font_.reset(CreateFontW(-MulDiv(9, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                DEFAULT_PITCH, WidenProgram("ＭＳ Ｐゴシック").c_str()));
+        font_ = MakeUiFont(kUiFontPoints, dpi);
         const int margin = px(12), textW = px(240), textH = px(16), buttonW = px(88), buttonH = px(25);
         int clientW = margin + textW + margin, clientH = margin + textH + margin + buttonH + margin;
         text_ = CreateWindowExW(0, L"STATIC", CountText(0).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
@@ -134,10 +133,10 @@ bool Quitting() {
 
 }  // namespace
 
-bool RunSearch(PhotoSearch& search) {
+bool RunSearch(PhotoSearch& search, const std::function<bool(DWORD ms)>& finish) {
     SearchBox box;
     DWORD start = GetTickCount();
-    while (search.Work(kSliceMs)) {
+    while (search.Work(kSliceMs) || (finish && finish(kSliceMs))) {
         if (GetTickCount() - start >= kQuietMs) box.Show(search.Found().size());
         box.SetCount(search.Found().size());
         Application->ProcessMessages();

@@ -1,6 +1,8 @@
 #pragma once
 // A search for photos run from a command, with the program responsive all
 // along and a box that can cancel it.
+#include <functional>
+
 #include "platform/FolderWalk.h"
 
 namespace lf {
@@ -14,6 +16,11 @@ constexpr char kSearchBoxClass[] = "LFSearchBox";
 // count found so far and a "キャンセル" button. True when the search came to
 // its end; false when it was cancelled or the program is ending, and then
 // nothing of what it found is to be kept.
-bool RunSearch(PhotoSearch& search);
+//
+// What is done with the find may take slices of its own: finish works for
+// about ms milliseconds a call, after the walk, until it says false, and
+// returns without a message handled after that last call. Paths added
+// meanwhile are walked first.
+bool RunSearch(PhotoSearch& search, const std::function<bool(DWORD ms)>& finish = {});
 
 }  // namespace lf

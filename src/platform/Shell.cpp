@@ -9,7 +9,11 @@
 namespace lf {
 
 void ShellOpen(HWND owner, const std::string& target) {
-    ShellExecuteA(owner, "open", target.c_str(), nullptr, nullptr, SW_SHOW);
+    auto code = reinterpret_cast<INT_PTR>(ShellExecuteA(owner, "open", target.c_str(), nullptr, nullptr, SW_SHOW));
+    if (code > 32) return;
+    if (code == SE_ERR_NOASSOC || code == SE_ERR_ASSOCINCOMPLETE)
+        Raise(WithPath("%s を開くプログラムが関連付けられていません", target));
+    Raise(WithPath("%s を開けません", target) + Text(Format("。(エラー %d)", static_cast<int>(code))));
 }
 
 std::string WindowsDirectory() {
@@ -36,7 +40,7 @@ FilePath WallpaperFile(const std::string& windowsDir, const std::string& name) {
 void SetDesktopWallpaper(const FilePath& path) {
     if (!SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, const_cast<wchar_t*>(path.Wide().c_str()),
                                SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE))
-        Raise(WithPath("壁紙 %s を設定できません", path.Text()));
+        Raise(WithPath("ファイル %s を壁紙に設定できません", path.Text()));
 }
 
 bool MoveFileOver(const FilePath& from, const FilePath& to) {

@@ -9,6 +9,9 @@
 
 namespace lf {
 
+// The shell's "open" of a file or an address. When no program opens it,
+// throws "%s を開くプログラムが関連付けられていません" (nothing registered
+// for its type) or "%s を開けません。(エラー %d)" with the shell's code.
 void ShellOpen(HWND owner, const std::string& target);
 
 // GetWindowsDirectoryA into a 257-byte buffer; the text up to its first zero.
@@ -21,7 +24,7 @@ std::string WindowsDirectory();
 FilePath WallpaperFile(const std::string& windowsDir, const std::string& name);
 
 // Through the wide call, so a path outside the code page stays whole.
-// Raises "壁紙 %s を設定できません" when the system does not take it.
+// Throws "ファイル %s を壁紙に設定できません" when Windows refuses it.
 void SetDesktopWallpaper(const FilePath& path);
 
 // Moves a file written beside another over it, in one rename where the

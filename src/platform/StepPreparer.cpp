@@ -12,52 +12,54 @@
 #include "core/slideshow.h"
 #include "core/wallpaper_size.h"
 #include "platform/image/compose.h"
+#include "platform/Shell.h"
 
 namespace lf {
 
-namespace {
-
-// The program's own placement: one bitmap over the virtual screen, each
-// monitor's photo decoded at that monitor's size, one at a time.
-void ComposeStep(const StepJob& job, const std::atomic<bool>& cancel, PreparedStep& out) {
-    const StepTarget& t = job.target;
+void ComposeWallpaper(const StepTarget& t, const FilePath& file, const std::atomic<bool>* cancel) {
+    if (t.areas.empty() || (t.perMonitor && t.paths.empty())) Raise("壁紙を作成できません");
     std::vector<std::string> paths = t.perMonitor ? t.paths : std::vector<std::string>{t.path};
     std::vector<LoadedImage> photos(paths.size());
-    try {
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            photos[i].LoadFromFile(paths[i]);
-            photos[i].SetCancel(&cancel);
-        }
-    } catch (...) {
-        out.error = std::current_exception();
-        return;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        photos[i].LoadFromFile(paths[i]);
+        photos[i].SetCancel(cancel);
     }
     std::vector<DesktopPhoto> placed;
     const MonitorFill fill = FillFor(t.fit, t.placement);
     for (std::size_t i = 0; i < t.areas.size(); ++i)
         placed.push_back({&photos[t.perMonitor ? std::min(i, photos.size() - 1) : 0], t.areas[i].rect, fill});
-    try {
-        ComposeDesktop(placed, BitmapFor(t.areas, t.tileStart), t.desktopColour, *job.side, &cancel);
-        out.sideWritten = true;
-    } catch (const DecodeCancelled&) {
-        throw;
-    } catch (...) {
-        out.error = std::current_exception();
-    }
+    ComposeDesktop(placed, BitmapFor(t.areas, t.tileStart), t.desktopColour, file, cancel);
 }
-
-}  // namespace
 
 PreparedStep PrepareStep(const StepJob& job, const std::atomic<bool>& cancel) {
     PreparedStep out;
+    out.work = job.work;
     out.target = job.target;
-    const StepTarget& t = job.target;
-    if (Composed(t)) {
-        if (t.areas.empty() || (t.perMonitor && t.paths.empty())) {
-            out.error = std::make_exception_ptr(Error("壁紙を作成できません"));
-            return out;
+    if (job.work == StepWork::SetWallpaper) {
+        try {
+            SetDesktopWallpaper(*job.wallpaper);
+        } catch (...) {
+            out.error = std::current_exception();
         }
-        ComposeStep(job, cancel, out);
+        return out;
+    }
+    const StepTarget& t = job.target;
+    // Only this thread touches the side file and its temporary until the
+    // step takes the result: a probe from the GUI thread could empty the
+    // temporary this one is about to move.
+    if (t.mode == StepMode::Wallpaper && !CanWriteFile(*job.side)) {
+        out.sideRefused = true;
+        return out;
+    }
+    if (Composed(t)) {
+        try {
+            ComposeWallpaper(t, *job.side, &cancel);
+            out.sideWritten = true;
+        } catch (const DecodeCancelled&) {
+            throw;
+        } catch (...) {
+            out.error = std::current_exception();
+        }
         return out;  // nothing of the photos stays in memory
     }
     auto photo = std::make_shared<LoadedImage>();
@@ -81,27 +83,21 @@ PreparedStep PrepareStep(const StepJob& job, const std::atomic<bool>& cancel) {
         }
         return out;  // nothing of the photo stays in memory
     }
-    // The window keeps one side and takes the other from the photo, as the
-    // step will fit it; a fit that fails is raised by the step itself.
+    // The window fitted as the step will fit it, the photo filling its
+    // client; a fit that fails is raised by the step itself.
     std::optional<ClientSize> shown;
     try {
-        ClientSize fit = FitClient(t.sizePolicy, photo->Width(), photo->Height(), t.client);
-        shown = KeepsHeight(t.sizePolicy) ? ClientSize{fit.width, t.client.height}
-                                          : ClientSize{t.client.width, fit.height};
+        shown = FitWindow(t.sizePolicy, photo->Width(), photo->Height(), t.window, t.client, t.workArea).client;
     } catch (const Error&) {
     }
-    if (shown) {
-        DrawRect d = ProportionalDrawSize(photo->Width(), photo->Height(), shown->width,
-                                          shown->height, true);
-        if (d.width > 0 && d.height > 0) {
-            try {
-                photo->DecodeAtSize(d.width, d.height, out.pixels, job.background);
-            } catch (const DecodeCancelled&) {
-                throw;
-            } catch (...) {
-                out.pixels = Dib();
-                out.pixelError = std::current_exception();
-            }
+    if (shown && shown->width > 0 && shown->height > 0) {
+        try {
+            photo->DecodeToFill(shown->width, shown->height, out.pixels, job.background);
+        } catch (const DecodeCancelled&) {
+            throw;
+        } catch (...) {
+            out.pixels = Dib();
+            out.pixelError = std::current_exception();
         }
     }
     photo->SetCancel(nullptr);
@@ -148,6 +144,7 @@ struct StepPreparer::State {
             } catch (...) {
                 made.emplace();
                 made->job = number;
+                made->work = taken.work;
                 made->target = taken.target;
                 made->error = std::current_exception();
             }

@@ -20,20 +20,28 @@
 
 namespace lf {
 
+// What the worker is asked: the step's picture made ahead, or the wallpaper
+// file set (Windows reads the whole bitmap meanwhile).
+enum class StepWork { Prepare, SetWallpaper };
+
 struct StepJob {
+    StepWork work = StepWork::Prepare;
     StepTarget target;
     // Window: what transparent pixels lie over (0x00RRGGBB).
     std::uint32_t background = 0;
     // Wallpaper: where the bitmap goes until the step moves it over the
     // wallpaper file.
     std::optional<FilePath> side;
+    // SetWallpaper: the file set as the desktop's wallpaper.
+    std::optional<FilePath> wallpaper;
 };
 
 struct PreparedStep {
     std::uint64_t job = 0;
+    StepWork work = StepWork::Prepare;
     StepTarget target;
-    // The step's own error (the file, its header, the wallpaper's write),
-    // raised when the step comes.
+    // The step's own error (the file, its header, the wallpaper's write or
+    // its set), raised when the step comes.
     std::exception_ptr error;
     // Window: the photo, for paints at another size, and its pixels at the
     // size drawn, turned; no pixels where the fit fails (the step raises
@@ -41,13 +49,20 @@ struct PreparedStep {
     std::shared_ptr<const LoadedImage> photo;
     Dib pixels;
     std::exception_ptr pixelError;
-    // Wallpaper: the side file holds the bitmap.
+    // Wallpaper: the side file holds the bitmap; or its folder takes no new
+    // file, and the step writes the wallpaper file in place itself.
     bool sideWritten = false;
+    bool sideRefused = false;
 };
 
 // What the worker does with one job, on whichever thread calls it; cancel
 // stops it (DecodeCancelled). Errors are kept in the result, never thrown.
 PreparedStep PrepareStep(const StepJob& job, const std::atomic<bool>& cancel);
+
+// The program's own placement: one bitmap over the virtual screen, each
+// monitor's photo decoded at that monitor's size, one at a time; raises
+// the file's, the decode's or the write's error (DecodeCancelled on cancel).
+void ComposeWallpaper(const StepTarget& target, const FilePath& file, const std::atomic<bool>* cancel);
 
 class StepPreparer {
 public:

@@ -48,8 +48,7 @@ void TrayIcon::Add(HWND owner, HICON fallback) {
     record_.hWnd = owner;
     if (!icon_) icon_ = LoadTrayIcon();
     record_.hIcon = icon_ ? icon_.get() : fallback;
-    wanted_ = true;
-    added_ = false;
+    state_.phase = Phase::Waiting;
     if (!TryAdd()) StartRetries();
 }
 
@@ -57,33 +56,33 @@ void TrayIcon::Add(HWND owner, HICON fallback) {
 // that succeeds says it holds the icon (and one that already held it, as
 // after a "TaskbarCreated" that forgot nothing, refuses the add).
 bool TrayIcon::TryAdd() {
-    added_ = Notify(NIM_ADD) || Notify(NIM_MODIFY);
-    return added_;
+    bool held = Notify(NIM_ADD) || Notify(NIM_MODIFY);
+    state_.phase = held ? Phase::Held : Phase::Waiting;
+    return held;
 }
 
 void TrayIcon::StartRetries() {
-    retriesLeft_ = kRetries;
+    state_.retriesLeft = kRetries;
     retry_.SetInterval(0);  // a new countdown from now
     retry_.SetInterval(kRetryMs);
 }
 
 void TrayIcon::Retry() {
-    if (!wanted_ || TryAdd() || --retriesLeft_ <= 0) retry_.SetInterval(0);
+    if (state_.phase == Phase::Off || TryAdd() || --state_.retriesLeft <= 0) retry_.SetInterval(0);
 }
 
 // Deleted even when no add succeeded: one that timed out may have been done.
 void TrayIcon::Remove() {
-    wanted_ = false;
+    state_ = {};
     retry_.SetInterval(0);
     if (record_.hWnd) Notify(NIM_DELETE);
-    added_ = false;
 }
 
 void TrayIcon::SetTip(const std::string& tip) {
     std::memset(record_.szTip, 0, sizeof record_.szTip);
     std::memcpy(record_.szTip, tip.data(), std::min(tip.size(), kMaxTipBytes));
     // Not yet added, the record carries it to the add.
-    if (added_) Notify(NIM_MODIFY);
+    if (Added()) Notify(NIM_MODIFY);
 }
 
 // The shell keeps its own copy of the icon it shows, so the old one can go
@@ -92,7 +91,7 @@ void TrayIcon::ReloadIcon() {
     UniqueIcon icon = LoadTrayIcon();
     if (!icon) return;
     record_.hIcon = icon.get();
-    if (added_) Notify(NIM_MODIFY);
+    if (Added()) Notify(NIM_MODIFY);
     std::swap(icon_, icon);
 }
 
@@ -100,7 +99,7 @@ bool TrayIcon::HandleMessage(UINT msg) {
     if (msg != TaskbarCreatedMessage()) return false;
     // A restarted taskbar has forgotten our icon; without it wallpaper mode
     // and a hidden window could not be reached again.
-    if (wanted_ && !TryAdd()) StartRetries();
+    if (state_.phase != Phase::Off && !TryAdd()) StartRetries();
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Controls.h"
+#include "platform/Timer.h"
 #include "platform/win32.h"
 
 namespace lf {
@@ -53,7 +53,7 @@ public:
     // "TaskbarCreated", which the icon has answered.
     bool HandleMessage(UINT msg);
 
-    bool Added() const { return added_; }
+    bool Added() const { return state_.phase == Phase::Held; }
     const TrayIconRecord& Record() const { return record_; }
 
 private:
@@ -62,11 +62,18 @@ private:
     void StartRetries();
     void Retry();
 
+    // Off outside Add and Remove; between them the shell holds the icon, or
+    // it waits for another add, with the timer's tries left (none left: only
+    // a restarted taskbar tries again).
+    enum class Phase { Off, Held, Waiting };
+    struct State {
+        Phase phase = Phase::Off;
+        int retriesLeft = 0;
+    };
+
     TrayIconRecord record_{};
-    UniqueIcon icon_;       // the tray's own size of MAINICON
-    bool wanted_ = false;   // between Add and Remove
-    bool added_ = false;    // the shell holds the icon
-    int retriesLeft_ = 0;
+    UniqueIcon icon_;  // the tray's own size of MAINICON
+    State state_;
     TTimer retry_;
 };
 

@@ -14,13 +14,6 @@ namespace lf {
 
 namespace {
 
-struct KeyTraits {
-    using Handle = HKEY;
-    static Handle Invalid() { return nullptr; }
-    static void Close(Handle h) { RegCloseKey(h); }
-};
-using UniqueKey = UniqueHandle<KeyTraits>;
-
 // A REG_SZ value as text; empty when missing or of another type.
 std::string StringValue(HKEY key, const char* name) {
     char buffer[64] = {};

@@ -51,22 +51,16 @@ int OrientationOf(IWICBitmapFrameDecode* frame) {
 }
 
 // The frame a photo shows: the first page or picture, but of an icon's
-// sizes the largest (the first is often the smallest).
-UINT FrameToShow(IWICBitmapDecoder* decoder) {
+// sizes the largest (the first is often the smallest), chosen from the
+// directory's sizes: each frame asked of the decoder is decoded whole.
+UINT FrameToShow(IWICBitmapDecoder* decoder, const std::vector<unsigned char>& bytes) {
     GUID container{};
     UINT count = 0;
     if (FAILED(decoder->GetContainerFormat(&container)) ||
         !IsEqualGUID(container, GUID_ContainerFormatIco) || FAILED(decoder->GetFrameCount(&count)))
         return 0;
-    UINT best = 0;
-    unsigned long long bestArea = 0;
-    for (UINT i = 0; i < count; ++i) {
-        ComPtr<IWICBitmapFrameDecode> frame;
-        UINT w = 0, h = 0;
-        if (FAILED(decoder->GetFrame(i, frame.Put())) || FAILED(frame->GetSize(&w, &h))) continue;
-        if (1ULL * w * h > bestArea) best = i, bestArea = 1ULL * w * h;
-    }
-    return best;
+    int best = IconEntryToShow(bytes.data(), bytes.size());
+    return best > 0 && UINT(best) < count ? UINT(best) : 0;
 }
 
 // The shown frame of a file in memory, converted to premultiplied B,G,R,A
@@ -84,7 +78,7 @@ public:
         if (SUCCEEDED(hr))
             hr = factory_->CreateDecoderFromStream(stream_.get(), nullptr,
                                                    WICDecodeMetadataCacheOnDemand, decoder_.Put());
-        if (SUCCEEDED(hr)) hr = decoder_->GetFrame(FrameToShow(decoder_.get()), frame_.Put());
+        if (SUCCEEDED(hr)) hr = decoder_->GetFrame(FrameToShow(decoder_.get(), *bytes_), frame_.Put());
         UINT width = 0, height = 0;
         if (SUCCEEDED(hr)) hr = frame_->GetSize(&width, &height);
         if (SUCCEEDED(hr) && (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF))

@@ -20,10 +20,6 @@ namespace lf {
 
 namespace {
 
-[[noreturn]] void RaiseCannotOpen(const std::string& path) {
-    Raise(WithPath("ファイル %s は開けません", path));
-}
-
 [[noreturn]] void RaiseCannotCreate(const std::string& path) {
     Raise(WithPath("ファイル %s を作成できません", path));
 }
@@ -44,20 +40,7 @@ namespace sys {
 
 using Native = std::wstring;
 
-// The path as the wide calls open it. Past MAX_PATH the plain form fails, so
-// such a path goes as the \\?\ form of its full path, which has no such limit.
-std::wstring OpenablePath(const std::string& path) {
-    std::wstring wide = Widen(path);
-    if (wide.size() < MAX_PATH || wide.compare(0, 4, L"\\\\?\\") == 0) return wide;
-    DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (n == 0) return wide;
-    std::wstring full(n, L'\0');
-    n = GetFullPathNameW(wide.c_str(), n, &full[0], nullptr);
-    if (n == 0 || n >= full.size()) return wide;
-    full.resize(n);
-    if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
-}
+std::wstring OpenablePath(const std::string& path) { return ReachablePath(Widen(path)); }
 
 // A path on a drive letter that names no volume now: an unplugged card
 // reader or stick, whose photos come back with it.
@@ -290,6 +273,10 @@ bool ReadAt(FileTraits::Handle h, std::uint64_t offset, void* into, std::size_t 
         *got += part;
     }
     return true;
+}
+
+[[noreturn]] void RaiseCannotOpen(const std::string& path) {
+    Raise(WithPath("ファイル %s は開けません", path));
 }
 
 namespace {

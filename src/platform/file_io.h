@@ -68,6 +68,9 @@ private:
 // beside it, or the file is there and may be written. Leaves no trace.
 bool CanWriteFile(const FilePath& path);
 
+// Raises "ファイル %s は開けません" for path.
+[[noreturn]] void RaiseCannotOpen(const std::string& path);
+
 // Reads the whole file while denying others write access.
 // Throws "ファイル %s は開けません" when it cannot be opened or read.
 std::vector<unsigned char> ReadWholeFile(const std::string& path);

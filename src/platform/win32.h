@@ -29,6 +29,11 @@ struct MenuTraits {
     static Handle Invalid() { return nullptr; }
     static void Close(Handle h) { DestroyMenu(h); }
 };
+struct KeyTraits {
+    using Handle = HKEY;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { RegCloseKey(h); }
+};
 struct LibraryTraits {
     using Handle = HMODULE;
     static Handle Invalid() { return nullptr; }
@@ -62,6 +67,7 @@ T* BoundObject(HWND hwnd, UINT msg, LPARAM lp) {
 using UniqueGdiObject = UniqueHandle<GdiTraits>;
 using UniqueIcon = UniqueHandle<IconTraits>;
 using UniqueMenu = UniqueHandle<MenuTraits>;
+using UniqueKey = UniqueHandle<KeyTraits>;
 using UniqueLibrary = UniqueHandle<LibraryTraits>;
 using UniqueWindow = UniqueHandle<WindowTraits>;
 
@@ -128,5 +134,9 @@ std::string Narrow(const std::wstring& wide, UINT codePage = CP_ACP);
 inline std::wstring WidenProgram(const std::string& text) { return Widen(text, 932); }
 // Each part from its own code page.
 std::wstring Widen(const Text& text);
+
+// The path as the wide file calls take it. Past MAX_PATH the plain form fails
+// on Windows, so such a path goes as the \\?\ form of its full path.
+std::wstring ReachablePath(const std::wstring& path);
 
 }  // namespace lf

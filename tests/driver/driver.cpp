@@ -37,6 +37,13 @@
 //   tray-refusals              refused=K and adds=M: of the program's NIM_ADD calls (M), how many
 //                              the probe refused (a program started by `launch` with
 //                              LF_PROBE_TRAY_REFUSALS=N in its environment has its first N refused)
+//   wallpaper-refusal on|off|count|time
+//                              on: the program's SystemParametersInfoW(SPI_SETDESKWALLPAPER) calls
+//                              fail from now on, as when Windows refuses a wallpaper; off: they
+//                              pass again; each prints refused=K and sets=M (such calls since the
+//                              first wallpaper-refusal, M, and how many of them were refused);
+//                              time: longest_us=N, the longest a set that went through held its
+//                              calling thread since the last time (benchmarks)
 //   wait-tray present|absent [WIN]
 //                              waits for that; WIN defaults to TForm1, a handle also works after
 //                              the window is gone
@@ -121,11 +128,13 @@
 //   repaint WIN                invalidates the window, so its thread paints it again
 //   type WIN TEXT [--enter]    puts the caret of the edit box WIN at the end of its text and types
 //                              TEXT there as keyboard characters, then Enter with --enter
-//   drop WIN PATH... [--tray ACTION]
+//   drop WIN PATH... [--tray ACTION] [--box-ms]
 //                              posts WIN the WM_DROPFILES of the shell dropping those files and
 //                              folders on it (the drop's memory made inside the program); --tray
 //                              then posts the tray callback as `tray ACTION` does, so that it comes
-//                              right behind the drop, as from a user quick with the mouse
+//                              right behind the drop, as from a user quick with the mouse;
+//                              --box-ms waits for the message box that ends it and prints
+//                              box_ms=N, the time from the drop to the box (within 50 ms)
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -762,6 +771,16 @@ void CmdTrayRefusals(const Args&) {
   Print(Wide(report));
 }
 
+void CmdWallpaperRefusal(const Args& a) {
+  const std::wstring& what = a.At(1, "on, off or count");
+  DWORD arg = what == L"on" ? 1 : what == L"off" ? 0 : what == L"count" ? 2 : what == L"time" ? 3 : 4;
+  if (arg == 4) throw UsageError("wallpaper-refusal on|off|count|time");
+  std::string report = lfdrv::RunProbe(Pid(), "ProbeWallpaperRefusal", nullptr, (DWORD)(g_timeout_s * 1000), arg);
+  while (!report.empty() && report.back() == '\n') report.pop_back();
+  if (report.rfind("error=", 0) == 0) throw Failure(report.substr(6));
+  Print(Wide(report));
+}
+
 // What a restarting taskbar does to a program: its icon is forgotten, then the
 // shell broadcasts "TaskbarCreated" to every top-level window.
 void CmdTaskbarRestart(const Args& a) {
@@ -1004,7 +1023,12 @@ void CmdDrop(const Args& a) {
   HWND owner = tray.empty() ? nullptr : TrayOwner(a);
   lfdrv::RunProbe(Pid(), "ProbeDrop", h, (DWORD)(g_timeout_s * 1000), 0,
                   std::string((const char*)names.data(), names.size() * sizeof(wchar_t)));
+  DWORD posted = GetTickCount();
   for (UINT m : tray) PostMessageW(owner, kTrayNotify, 0, m);
+  if (a.Has(L"--box-ms")) {
+    WaitBox(a);
+    Print(L"box_ms=" + Num((long long)(GetTickCount() - posted)));
+  }
 }
 
 void CmdTips(const Args&) {
@@ -1159,9 +1183,13 @@ void CmdWatchBlock(const Args& a) {
     LARGE_INTEGER t0, t1;
     QueryPerformanceCounter(&t0);
     DWORD_PTR ignored = 0;
-    BOOL answered = SendMessageTimeoutW(windows[0], WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored);
+    // Waits as long as the watch lasts: a block longer than any fixed wait would go uncounted.
+    DWORD wait = (DWORD)std::max(1.0, (seconds - elapsed()) * 1000);
+    SetLastError(0);
+    BOOL answered = SendMessageTimeoutW(windows[0], WM_NULL, 0, 0, SMTO_NORMAL, wait, &ignored);
+    bool timedOut = !answered && GetLastError() == ERROR_TIMEOUT;
     QueryPerformanceCounter(&t1);
-    if (answered) {
+    if (answered || timedOut) {
       double ms = double(t1.QuadPart - t0.QuadPart) * 1000.0 / double(freq.QuadPart);
       if (ms > longest) longest = ms;
     }
@@ -1339,6 +1367,7 @@ const Entry kCommands[] = {
     {L"tray", CmdTray},
     {L"tray-icon", CmdTrayIcon},
     {L"tray-refusals", CmdTrayRefusals},
+    {L"wallpaper-refusal", CmdWallpaperRefusal},
     {L"wait-tray", CmdWaitTray},
     {L"taskbar-restart", CmdTaskbarRestart},
     {L"menu", CmdMenu},

@@ -428,3 +428,20 @@ lf_layout() {
       print line
     }' <<<"$out"
 }
+
+# How long the GUI is blocked while something runs (benchmarks): lf_watch_block starts the driver's
+# watch-block (the longest wait for the GUI thread's answer to a message), waiting until it watches
+# when the program runs already; lf_block_ms NAME ends it and sets the variable NAME to the longest
+# block in ms. One watch at a time; not inside $(...): only this shell can wait for the watcher.
+lf_watch_block() {
+  rm -f "$LF_DIR/watched" "$LF_DIR/watch.out"
+  wine "$LF_BUILD/driver.exe" --timeout "$LF_TIMEOUT" watch-block --until "$(lf_winpath "$LF_DIR/watched")" \
+    </dev/null >"$LF_DIR/watch.out" 2>&1 &
+  LF_WATCHER=$!
+  [[ -z ${LF_APP_PID:-} ]] || lf_poll "the watcher" grep -qs watching "$LF_DIR/watch.out"
+}
+lf_block_ms() {
+  touch "$LF_DIR/watched"
+  wait "$LF_WATCHER"
+  printf -v "$1" '%s' "$(sed -n 's/^max_block_ms=//p' "$LF_DIR/watch.out")"
+}

@@ -215,7 +215,10 @@ if mount -t tmpfs -o size=4m tmpfs "$disk" 2>/dev/null; then
   # Long enough (20 KB) not to fit where the settings file's copy does.
   { printf 'C:\\app\\a.jpg\r\nC:\\app\\b.jpg\r\n'; for ((i = 0; i < 1400; ++i)); do printf 'C:\\app\\a.jpg\r\n'; done; } \
     >"$disk/Lumiframe.csv"
-  printf '[option]\r\nLast=0\r\nint=500\r\nmode=B\r\n' >"$disk/Lumiframe.ini"
+  # Just under a page (4 KB, what tmpfs allocates): the keys the program adds at the close, at
+  # its end, take it past one.
+  { printf '[note]\r\ntext='; head -c 3950 /dev/zero | tr '\0' n
+    printf '\r\n[option]\r\nLast=0\r\nint=500\r\nmode=B\r\n'; } >"$disk/Lumiframe.ini"
   cp "$disk/Lumiframe.csv" "$LF_DIR/list.csv"
   (cd "$disk" && exec wine "$LF_EXE" </dev/null >"$LF_DIR/app.out" 2>"$LF_DIR/app.err") &
   LF_APP_PID=$!
@@ -241,6 +244,15 @@ if mount -t tmpfs -o size=4m tmpfs "$disk" 2>/dev/null; then
   same "$LF_DIR/settings.ini" "$disk/Lumiframe.ini" "the settings file on the full disk"
   [[ ! -e $disk/Lumiframe.ini.tmp~ ]] || lf_fail "the settings file's copy was left on the disk"
   same "$LF_DIR/list.csv" "$disk/Lumiframe.csv" "the list file after the failed settings write"
+  # One page free: room for the copy, not for what the program writes into it. The system says
+  # every value was written (Wine's does; it stops writing at the full disk), so only reading the
+  # copy back tells the cut file from the whole one.
+  rm -f "$disk/filler"
+  dd if=/dev/zero of="$disk/filler" bs=4k count=$(($(df --output=avail -B4k "$disk" | tail -n 1) - 1)) 2>/dev/null
+  menu "終了"
+  error_box 'D:\Lumiframe.ini に書き込めません.'
+  same "$LF_DIR/settings.ini" "$disk/Lumiframe.ini" "the settings file when the copy could not grow"
+  [[ ! -e $disk/Lumiframe.ini.tmp~ ]] || lf_fail "the settings file's copy was left on the disk"
   # Room for the settings file's copy but not for the new list file.
   rm -f "$disk/filler"
   dd if=/dev/zero of="$disk/filler" bs=4k count=$(($(df --output=avail -B4k "$disk" | tail -n 1) - 2)) 2>/dev/null
@@ -248,6 +260,7 @@ if mount -t tmpfs -o size=4m tmpfs "$disk" 2>/dev/null; then
   error_box 'ストリームへの書き込みエラー.'
   same "$LF_DIR/list.csv" "$disk/Lumiframe.csv" "the list file on the full disk"
   cmp -s "$LF_DIR/settings.ini" "$disk/Lumiframe.ini" && lf_fail "the settings were not written with room for them"
+  (($(stat -c %s "$disk/Lumiframe.ini") > 4096)) || lf_fail "the settings written did not outgrow a page"
   rm -f "$disk/filler"
   quit
   same "$LF_DIR/list.csv" "$disk/Lumiframe.csv" "the list file written at the end"

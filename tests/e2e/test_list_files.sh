@@ -2,7 +2,8 @@
 # List files as other programs and faults leave them: one held at the start and removed before the
 # close (the close writes the list it has), one saved as Unicode by an editor (read in its encoding,
 # written back in the code page; a name the code page cannot spell goes by its short name, or keeps
-# the file as it is), and one whose in-place write was cut off (its leading zero byte tells so).
+# the file's names as they are), and one whose in-place write was cut off (its leading zero byte
+# tells so; the file is left alone).
 source "$(dirname "$0")/lib.sh"
 lf_setup
 convert -size 64x48 xc:navy "$LF_APP/a.jpg" && mkdir -p "$LF_APP/表" &&
@@ -56,28 +57,41 @@ C:\app\表\b.jpg' "the first two names of the $encoding list, written back"
 done
 
 # A name that is neither in the code page nor there to give a short name: the load error names the
-# file, the other names are read, and the file stays as it is.
+# file, the other names are read, and the file keeps every byte it holds; a photo registered meanwhile
+# is added after them, in the file's own encoding.
 settings
-{ printf '\xEF\xBB\xBF'; printf 'C:\\app\\a.jpg\r\nC:\\app\\gone-é.jpg\r\n'; } >"$list"
+{ printf '\xEF\xBB\xBF'; printf 'C:\\app\\a.jpg\r\nC:\\app\\gone-é.jpg\r\n'; } | iconv -f UTF-8 -t UTF-16LE >"$list"
 cp "$list" "$LF_DIR/unicode.csv"
 lf_start
 error_box 'ファイル C:\app\Lumiframe.csv は開けません.'
 lf_do tray rdown >/dev/null
 lf_do choose "次を表示" >/dev/null
 lf_do wait-tip 'Lumiframe【C:\app\a.jpg】' >/dev/null
+lf_do tray rdown >/dev/null
+lf_do choose "画像登録" >/dev/null
+lf_do file-dialog 'C:\app\表\b.jpg' >/dev/null
 quit
-cmp -s "$LF_DIR/unicode.csv" "$list" || lf_fail "the list file holding the unspellable name was changed"
+{ cat "$LF_DIR/unicode.csv"; printf 'C:\\app\\表\\b.jpg\r\n' | iconv -f UTF-8 -t UTF-16LE; } >"$LF_DIR/expected.csv"
+cmp -s "$LF_DIR/expected.csv" "$list" ||
+  lf_fail "not the Unicode list with the registered photo after it: $(iconv -f UTF-16LE -t UTF-8 "$list" | tr '\r\n' '  ')"
 
 # ---- Cut off while written in place: a zero byte, the new list's head, the old one's tail ----
+# What was read of it is shown, but it is not the list: the file stays for the user to mend, and a
+# registration says it will not be kept.
 settings
 printf '\0C:\\app\\a.jpg\r\nC:\\app\\表\\b.jpg\r\nC:\\app\\a.j' | iconv -f UTF-8 -t CP932 >"$list"
+cp "$list" "$LF_DIR/torn.csv"
 lf_start
 error_box 'ファイル C:\app\Lumiframe.csv は開けません.'
 lf_do tray rdown >/dev/null
 lf_do choose "次を表示" >/dev/null
 lf_do wait-tip 'Lumiframe【C:\app\a.jpg】' >/dev/null
+lf_do tray rdown >/dev/null
+lf_do choose "画像登録" >/dev/null
+lf_do file-dialog 'C:\app\café.jpg' >/dev/null
+lf_expect_eq "$(lf_do box)" '情報
+ファイル C:\app\Lumiframe.csv が壊れているため、登録した画像は保存されません。' "registration into the cut-off list"
+lf_do answer ok
 quit
-lf_expect_eq "$(written)" 'C:\app\a.jpg
-C:\app\表\b.jpg
-C:\app\a.j' "the list read from the cut-off file, written again"
+cmp -s "$LF_DIR/torn.csv" "$list" || lf_fail "the cut-off list file was written back"
 lf_pass

@@ -26,8 +26,7 @@ lf_expect_contains "$(lf_do menu)" "[ ] フォルダを登録" "tray menu during
 lf_expect_eq "$(lf_do box-count)" 0 "boxes while the menu holds the walk"
 lf_do menu-close
 lf_expect_eq "$(LF_TIMEOUT=60 lf_do box)" "情報
-19999 件の画像を登録しました
-すでにリストにあった画像: 1 件" "summary"
+19999 件の画像を登録しました。（1 件は登録済みです）" "summary"
 lf_do answer ok
 
 # A longer walk shows its box, with the count found so far. Cancelled from that box, it registers

@@ -2,7 +2,9 @@
 # "ランダムに表示": the photos come in passes that show each once; the choice is stored as "rnd"
 # after the seed's keys, and the pass under way goes on after a restart with the same list, so the
 # photos before and after it are all different. Off again, the list's order goes on after the photo
-# shown last. A photo can also be moved by dragging it; its new place is stored.
+# shown last. A photo can also be moved by dragging it, and its new place is stored; a press that moves
+# less than the drag distance stays a click. A list changed while the program was not running, even
+# with its count kept, starts a new pass.
 source "$(dirname "$0")/lib.sh"
 command -v xdotool >/dev/null || lf_fail "xdotool is missing (scripts/bootstrap installs it)"
 lf_setup
@@ -47,9 +49,24 @@ next_new() {
 }
 for _ in 1 2 3 4; do next_new; done
 
+# A press that moves less than the drag distance is a click: hide on click is on, so the window hides
+# where it was. The pointer is put where the press is, so that no move the system makes up from it
+# is a drag.
+rect=$(lf_info "$form" rect)
+image=$(lf_do find-child "$form" TImage)
+IFS=, read -r il it ir ib < <(lf_info "$image" rect)
+cx=$(((ir - il) / 2)) cy=$(((ib - it) / 2))
+xdotool mousemove $((il + cx)) $((it + cy)) || lf_fail "xdotool cannot move the pointer"
+lf_do post "$image" 0x201 1 $((cy << 16 | cx))              # WM_LBUTTONDOWN
+lf_do post "$image" 0x200 1 $(((cy + 1) << 16 | (cx + 1)))  # WM_MOUSEMOVE, the button down
+lf_do post "$image" 0x202 0 $(((cy + 1) << 16 | (cx + 1)))  # WM_LBUTTONUP
+lf_do wait-window "$form" --hidden >/dev/null
+lf_expect_eq "$(lf_info "$form" rect)" "$rect" "the window's place after a click"
+lf_do tray dblclk
+lf_do wait-window "$form" --visible >/dev/null
+
 # A drag moves the window and is no click: hide on click is on, yet the window stays.
 read -r l t _ < <(lf_info "$form" rect | tr , ' ')
-image=$(lf_do find-child "$form" TImage)
 deadline=$((SECONDS + LF_TIMEOUT))
 while :; do
   IFS=, read -r il it ir ib < <(lf_info "$image" rect)
@@ -128,4 +145,8 @@ run_steps
 lf_expect_eq "$(unshown)" 9998 "unshown entries after two steps"
 run_steps
 lf_expect_eq "$(unshown)" 9996 "unshown entries after two more steps, across the restart"
+# Two entries swapped: the same count, another list.
+sed -i '1{h;d};2G' "$LF_APP/${LF_EXE%.exe}.csv"
+run_steps
+lf_expect_eq "$(unshown)" 9998 "unshown entries after two steps of a new pass"
 lf_pass

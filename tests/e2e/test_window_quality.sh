@@ -26,23 +26,23 @@ lf_start
 form=$(lf_do wait-window TForm1 --visible)
 
 # Mean absolute difference, in levels of 255, of what the window draws and the box filter of the
-# full decode at that size. The photo is drawn from the client's top-left corner, fitted as the
-# image control fits it (the other side truncated; a 1600 x 1200 photo in 266 x 200 is 266 x 199).
+# full decode at that size. The photo fills the client area: its middle, cut to the client's
+# proportions (rounded to whole pixels of the full decode), reduced to the client's size.
 shown_mae() {
-  local file=$1 cw ch l t r b pw ph w h
+  local file=$1 cw ch l t r b pw ph w h border
   IFS=, read -r cw ch <<<"$(lf_info "$form" client)"
   IFS=, read -r l t r b <<<"$(lf_info "$form" rect)"
+  border=$(((r - l - cw) / 2))
   read -r pw ph < <(identify -format '%w %h' "$LF_APP/$file")
-  if ((pw > ph)); then
-    w=$cw h=$((cw * ph / pw))
-    ((h > ch)) && w=$((ch * pw / ph)) h=$ch
+  if ((pw * ch >= ph * cw)); then
+    w=$(((2 * ph * cw + ch) / (2 * ch))) h=$ph
   else
-    w=$((ch * pw / ph)) h=$ch
-    ((w > cw)) && w=$cw h=$((cw * ph / pw))
+    w=$pw h=$(((2 * pw * ch + cw) / (2 * cw)))
   fi
   djpeg -dct float -bmp -outfile "$LF_DIR/full.bmp" "$LF_APP/$file"
-  convert "$LF_DIR/full.bmp" -filter Box -resize "${w}x${h}!" "$LF_DIR/ref.png"
-  import -window root -crop "${w}x${h}+$l+$t" +repage "$LF_DIR/shown.png"
+  convert "$LF_DIR/full.bmp" -crop "${w}x${h}+$(((pw - w) / 2))+$(((ph - h) / 2))" +repage \
+    -filter Box -resize "${cw}x${ch}!" "$LF_DIR/ref.png"
+  import -window root -crop "${cw}x${ch}+$((l + border))+$((b - border - ch))" +repage "$LF_DIR/shown.png"
   # compare exits 1 for pictures that differ at all.
   { compare -metric MAE "$LF_DIR/shown.png" "$LF_DIR/ref.png" null: 2>&1 || true; } |
     sed -n 's/.*(\(.*\)).*/\1/p' | awk '{ printf "%.2f", $1 * 255 }'

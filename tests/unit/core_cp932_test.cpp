@@ -80,4 +80,19 @@ TEST(CoreCp932, ChangeFileExt) {
     }
 }
 
+// The extension the shown photo's "open" is checked by: a name whose last
+// part is not a plain extension must give none ("a.exe." is no ".exe").
+TEST(CoreCp932, ExtensionLower) {
+    struct Row { const char* path; const char* expected; };
+    const Row rows[] = {
+        {"C:\\p\\a.JPG", "jpg"},  {"C:\\p\\a.b.Jpeg", "jpeg"}, {"C:\\ソ\\写真.bmp", "bmp"},
+        {"C:\\p.d\\a", ""},       {"C:\\p\\a.exe.", ""},       {"C:a", ""},
+        {"C:/x.y/a", ""},           {"", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.path);
+        EXPECT_EQ(lf::ExtensionLower(r.path), r.expected);
+    }
+}
+
 }  // namespace

@@ -43,6 +43,41 @@ TEST(CorePhotoList, LongEntryIsCutOnACharacterBoundary) {
     EXPECT_EQ(lf::LineAt(straddling, 0), std::string(4095, 'a'));
 }
 
+TEST(CorePhotoList, FindEntryAsLineAtReadsIt) {
+    const std::string longEntry = std::string(4095, 'a') + "表" + "b";
+    struct Row { std::string text, entry; int index; };
+    const Row rows[] = {
+        {"a\r\nb\r\nc\r\n", "c", 2},
+        {"a\r\nb\r\na\r\n", "a", 0},  // the first of equal entries
+        {"a\r\nb", "b", 1},              // a last line without its break
+        {"a\r\nb\r\n", "B", -1},        // compared byte for byte
+        {"a\r\nb\r\n", "", -1},         // the piece after the last break is no entry
+        {"a\r\n\r\nb", "", 1},
+        {"a\rb\r\nb", "b", 1},  // a lone CR breaks no line
+        {"", "a", -1},
+        {"x\r\n" + longEntry + "\r\n", std::string(4095, 'a'), 1},  // cut as LineAt cuts
+        {"x\r\n" + longEntry + "\r\n", longEntry, -1},
+        {"C:\\表\\x.jpg\r\nD:\\ソ.jpg", "D:\\ソ.jpg", 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text.substr(0, 40) + " / " + r.entry.substr(0, 40));
+        EXPECT_EQ(lf::FindEntry(r.text, r.entry), r.index);
+    }
+}
+
+TEST(CorePhotoList, EndLastLine) {
+    struct Row { std::string text, expected; };
+    const Row rows[] = {
+        {"", ""}, {"a", "a\r\n"}, {"a\r\n", "a\r\n"}, {"\r\n", "\r\n"}, {"a\r", "a\r\r\n"}, {"a\n", "a\n\r\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        std::string text = r.text;
+        lf::EndLastLine(text);
+        EXPECT_EQ(text, r.expected);
+    }
+}
+
 TEST(CorePhotoList, DeleteLine) {
     struct Row { std::string text; int index; std::string expected; };
     const Row rows[] = {
@@ -110,6 +145,30 @@ TEST(CorePhotoList, UnicodeListFiles) {
         SCOPED_TRACE(r.bytes);
         ASSERT_EQ(lf::ListEncodingOf(r.bytes), r.encoding);
         EXPECT_TRUE(lf::DecodeUnicodeList(r.bytes, r.encoding) == r.text);
+    }
+}
+
+// Entries added to a Unicode file that must otherwise stay as it is: its
+// bytes first, then the entries in its own encoding, on lines of their own.
+TEST(CorePhotoList, AppendUnicodeListKeepsTheFile) {
+    using lf::ListEncoding;
+    struct Row { std::string bytes; ListEncoding encoding; std::string expected; };
+    const std::u16string entries = u"C:\u8868\U0001F600\r\n";
+    const Row rows[] = {
+        {"\xEF\xBB\xBF" "a\r\n", ListEncoding::Utf8,
+         "\xEF\xBB\xBF" "a\r\nC:\xE8\xA1\xA8\xF0\x9F\x98\x80\r\n"},
+        {"\xEF\xBB\xBF" "a", ListEncoding::Utf8, "\xEF\xBB\xBF" "a\r\nC:\xE8\xA1\xA8\xF0\x9F\x98\x80\r\n"},
+        {"\xEF\xBB\xBF", ListEncoding::Utf8, "\xEF\xBB\xBF" "C:\xE8\xA1\xA8\xF0\x9F\x98\x80\r\n"},
+        {"\xFF\xFE" "a\0\n\0"s, ListEncoding::Utf16Le,
+         "\xFF\xFE" "a\0\n\0C\0:\0\x68\x88=\xD8\0\xDE\r\0\n\0"s},
+        {"\xFF\xFE" "a\0b"s, ListEncoding::Utf16Le,  // a lone last byte goes
+         "\xFF\xFE" "a\0\r\0\n\0C\0:\0\x68\x88=\xD8\0\xDE\r\0\n\0"s},
+        {"\xFE\xFF" "\0a"s, ListEncoding::Utf16Be,
+         "\xFE\xFF" "\0a\0\r\0\n\0C\0:\x88\x68\xD8=\xDE\0\0\r\0\n"s},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.bytes);
+        EXPECT_EQ(lf::AppendUnicodeList(r.bytes, r.encoding, entries), r.expected);
     }
 }
 

@@ -65,12 +65,15 @@ TEST(CoreSlideOrder, BackWithNothingBeforeIsTheListsPrevious) {
     EXPECT_EQ(Forward(order, current, 5, 3), (std::vector<int>{1, 2, 3}));
 }
 
-TEST(CoreSlideOrder, HistoryKeepsAThousand) {
+// The last 1,024 shown, the current one among them: 1,023 steps back walk
+// them. In random order, where the list's previous entry is no stand-in.
+TEST(CoreSlideOrder, HistoryKeepsTheLast1024) {
     SlideOrder order(3);
+    order.SetRandom(true);
     int current = -1;
-    std::vector<int> shown = Forward(order, current, 7, 1500);
-    std::vector<int> back = Back(order, current, 7, 1000);
-    EXPECT_EQ(back, std::vector<int>(shown.rbegin() + 1, shown.rbegin() + 1001));
+    std::vector<int> shown = Forward(order, current, 5000, 1500);
+    std::vector<int> back = Back(order, current, 5000, 1023);
+    EXPECT_EQ(back, std::vector<int>(shown.rbegin() + 1, shown.rbegin() + 1024));
 }
 
 TEST(CoreSlideOrder, RemovedEntriesLeaveTheHistoryAddedOnesDoNotShiftIt) {

@@ -43,6 +43,55 @@ TEST(CoreSlideshow, FitClient) {
     }
 }
 
+TEST(CoreSlideshow, FitWindowStaysInTheWorkArea) {
+    // A 1600 x 900 screen with its taskbar below; a frame of 8 x 27.
+    const lf::ScreenRect area{0, 0, 1600, 870};
+    struct Row {
+        const char* what;
+        const char* policy;
+        int w, h;
+        lf::ScreenRect window;
+        lf::ClientSize client;
+        lf::ScreenRect workArea;
+        lf::ClientSize expectedClient;
+        lf::ScreenRect expectedWindow;
+    };
+    const Row rows[] = {
+        {"fits: the kept side's rule", "tate", 1600, 1200, {100, 100, 408, 327}, {300, 200}, area,
+         {266, 200}, {100, 100, 374, 327}},
+        {"fits: a panorama of modest height", "tate", 6028, 1300, {100, 100, 408, 327}, {300, 200}, area,
+         {927, 200}, {100, 100, 1035, 327}},
+        {"a panorama wider than the screen", "tate", 6028, 1300, {100, 100, 408, 527}, {300, 400}, area,
+         {1592, 343}, {0, 100, 1600, 470}},
+        {"161 x 1 keeping the height", "tate", 161, 1, {100, 100, 408, 327}, {300, 200}, area,
+         {1592, 9}, {0, 100, 1600, 136}},
+        {"161 x 1 keeping the width", "yoko", 161, 1, {100, 100, 408, 327}, {300, 200}, area,
+         {300, 1}, {100, 100, 408, 128}},
+        {"a portrait taller than the work area", "yoko", 1200, 1600, {100, 100, 1008, 727}, {900, 600},
+         area, {632, 843}, {100, 0, 740, 870}},
+        {"already past the right edge, growing less", "tate", 1600, 1200, {1500, 100, 1808, 327},
+         {300, 200}, area, {266, 200}, {1500, 100, 1774, 327}},
+        {"already past the right edge, growing more", "tate", 2000, 1000, {1500, 100, 1808, 327},
+         {300, 200}, area, {400, 200}, {1400, 100, 1808, 327}},
+        {"on a second monitor, past its right edge", "tate", 6028, 1300, {2400, 50, 2708, 277},
+         {300, 200}, {1600, 0, 2880, 1024}, {927, 200}, {1945, 50, 2880, 277}},
+        {"without a frame", "tate", 6028, 1300, {0, 0, 1000, 900}, {1000, 900}, area,
+         {1600, 345}, {0, 0, 1600, 345}},
+        {"a product that wraps in 32 bits", "tate", 100000, 1, {100, 100, 408, 50127}, {300, 50000},
+         area, {1592, 0}, {0, 100, 1600, 127}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        lf::WindowFit got = lf::FitWindow(r.policy, r.w, r.h, r.window, r.client, r.workArea);
+        EXPECT_EQ(got.client.width, r.expectedClient.width);
+        EXPECT_EQ(got.client.height, r.expectedClient.height);
+        EXPECT_EQ(got.window.left, r.expectedWindow.left);
+        EXPECT_EQ(got.window.top, r.expectedWindow.top);
+        EXPECT_EQ(got.window.right, r.expectedWindow.right);
+        EXPECT_EQ(got.window.bottom, r.expectedWindow.bottom);
+    }
+}
+
 TEST(CoreSlideshow, KeepsHeightOnlyForTheExactBytes) {
     struct Row { std::string policy; bool keepsHeight; };
     const Row rows[] = {
@@ -63,6 +112,12 @@ TEST(CoreSlideshow, FitClientZeroDivisorThrows) {
         try {
             lf::FitClient(r.policy, r.w, r.h, {300, 200});
             ADD_FAILURE() << "no error";
+        } catch (const lf::Error& e) {
+            EXPECT_STREQ(e.what(), "ゼロによる除算");
+        }
+        try {
+            lf::FitWindow(r.policy, r.w, r.h, {0, 0, 308, 227}, {300, 200}, {0, 0, 1600, 870});
+            ADD_FAILURE() << "no error from FitWindow";
         } catch (const lf::Error& e) {
             EXPECT_STREQ(e.what(), "ゼロによる除算");
         }
@@ -90,6 +145,31 @@ TEST(CoreSlideshow, ProportionalDrawSize) {
         lf::DrawRect d = lf::ProportionalDrawSize(r.w, r.h, r.cw, r.ch, r.stretch);
         EXPECT_EQ(d.width, r.dw);
         EXPECT_EQ(d.height, r.dh);
+    }
+}
+
+TEST(CoreSlideshow, CoverSizeAndCrop) {
+    struct Row { const char* what; int w, h, cw, ch; lf::DrawRect cover, crop; };
+    const Row rows[] = {
+        {"fitted, one pixel short", 1600, 1200, 266, 200, {267, 200}, {1596, 1200}},
+        {"the frame turned off", 1600, 1200, 308, 253, {338, 253}, {1461, 1200}},
+        {"dragged taller", 400, 300, 300, 315, {420, 315}, {286, 300}},
+        {"dragged wider", 400, 300, 560, 300, {560, 420}, {400, 214}},
+        {"the same proportions", 300, 200, 600, 400, {600, 400}, {300, 200}},
+        {"a line of pixels in a tall area", 161, 1, 1590, 600, {96600, 600}, {3, 1}},
+        {"a tall photo in a line", 100, 1000, 1000, 1, {1000, 10000}, {100, 1}},
+        {"past what an int holds", INT_MAX, 1, 10, 1000, {INT_MAX, 1000}, {1, 1}},
+        {"no photo", 0, 100, 300, 200, {0, 0}, {0, 100}},
+        {"no area", 300, 200, 0, 200, {0, 0}, {300, 200}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        lf::DrawRect cover = lf::CoverSize(r.w, r.h, r.cw, r.ch);
+        EXPECT_EQ(cover.width, r.cover.width);
+        EXPECT_EQ(cover.height, r.cover.height);
+        lf::DrawRect crop = lf::CoverCrop(r.w, r.h, r.cw, r.ch);
+        EXPECT_EQ(crop.width, r.crop.width);
+        EXPECT_EQ(crop.height, r.crop.height);
     }
 }
 

@@ -21,6 +21,8 @@ struct World {
     int current = -1;
     StepMode mode = StepMode::Window;
     lf::ClientSize client{300, 200};
+    lf::ScreenRect window{100, 100, 406, 328};
+    lf::ScreenRect workArea{0, 0, 1920, 1040};
     std::string policy = "yoko";
     WallpaperPlacement placement = WallpaperPlacement::Fill;
     std::vector<lf::PixelSize> monitors{{1920, 1080}};
@@ -48,6 +50,8 @@ struct World {
         t.stamp = stamps[static_cast<std::size_t>(t.index)];
         t.mode = mode;
         t.client = client;
+        t.window = window;
+        t.workArea = workArea;
         t.sizePolicy = policy;
         t.placement = placement;
         t.monitors = monitors;
@@ -115,6 +119,12 @@ TEST(CoreStepTarget, WhatThrowsAPreparedStepAway) {
          [](World& w) { w.client.width = 320; }, false},
         {"the window taller (DPI)", StepMode::Window, [](World& w) { w.client.height = 250; }, false},
         {"the side the fit keeps", StepMode::Window, [](World& w) { w.policy = "tate"; }, false},
+        {"the window moved (the fit stays in the work area)", StepMode::Window,
+         [](World& w) { w.window = {1700, 100, 2006, 328}; }, false},
+        {"the work area (another monitor, the taskbar)", StepMode::Window,
+         [](World& w) { w.workArea = {0, 0, 1280, 984}; }, false},
+        {"the window moved in wallpaper mode", StepMode::Wallpaper,
+         [](World& w) { w.window = {0, 0, 306, 228}; }, true},
         {"the photo rewritten on disk, same size", StepMode::Window,
          [](World& w) { w.stamps[2].written += 1; }, false},
         {"the photo rewritten on disk, other size", StepMode::Wallpaper,
@@ -211,7 +221,9 @@ TEST(CoreStepTarget, LookingAheadChangesNothingOfTheOrder) {
             EXPECT_EQ(peeked.PeekNext(b, count), ahead) << "a second look at step " << step;
             a = back ? plain.Previous(a, count) : plain.Next(a, count);
             const int got = back ? peeked.Previous(b, count) : peeked.Next(b, count);
-            if (!back) EXPECT_EQ(got, ahead) << "step " << step;
+            if (!back) {
+                EXPECT_EQ(got, ahead) << "step " << step;
+            }
             b = got;
             ASSERT_EQ(a, b) << "step " << step;
         }

@@ -26,7 +26,10 @@ TEST(WallpaperPlacement, FromTheTwoRegistryValues) {
 
 TEST(WallpaperSize, SmallestThatWindowsOnlyReduces) {
     const std::vector<PixelSize> hd{{1920, 1080}};
-    const std::vector<PixelSize> two{{1920, 1080}, {1280, 1024}};
+    // The larger monitor second and first: the need is the largest, wherever it stands.
+    const std::vector<PixelSize> two{{1280, 1024}, {1920, 1080}};
+    const std::vector<PixelSize> largerFirst{{1920, 1080}, {1280, 1024}};
+    const std::vector<PixelSize> sxga{{1280, 1024}};
     const struct {
         const char* name;
         WallpaperPlacement placement;
@@ -38,10 +41,14 @@ TEST(WallpaperSize, SmallestThatWindowsOnlyReduces) {
         {"stretch as fill", WallpaperPlacement::Stretch, {4000, 3000}, hd, {1920, 1440}},
         {"fit 4:3 on 16:9", WallpaperPlacement::Fit, {4000, 3000}, hd, {1440, 1080}},
         {"fill, turned photo", WallpaperPlacement::Fill, {3000, 4000}, hd, {1920, 2560}},
-        {"fit, rounded up", WallpaperPlacement::Fit, {5472, 3648}, hd, {1620, 1080}},
+        {"fit, exact", WallpaperPlacement::Fit, {5472, 3648}, hd, {1620, 1080}},
+        {"fill, rounded up", WallpaperPlacement::Fill, {1600, 1200}, sxga, {1366, 1024}},
+        {"fit, rounded up", WallpaperPlacement::Fit, {3000, 2000}, sxga, {1280, 854}},
         {"span: the virtual screen", WallpaperPlacement::Span, {6000, 2000}, hd, {3840, 1280}},
         {"fill, two monitors: the larger need", WallpaperPlacement::Fill, {4000, 3000}, two, {1920, 1440}},
+        {"fill, the larger first", WallpaperPlacement::Fill, {4000, 3000}, largerFirst, {1920, 1440}},
         {"fit, two monitors", WallpaperPlacement::Fit, {3000, 4000}, two, {810, 1080}},
+        {"fit, the larger first", WallpaperPlacement::Fit, {3000, 4000}, largerFirst, {810, 1080}},
         {"center: full size", WallpaperPlacement::Center, {4000, 3000}, hd, {4000, 3000}},
         {"tiled: full size", WallpaperPlacement::Tile, {4000, 3000}, hd, {4000, 3000}},
         {"unknown: full size", WallpaperPlacement::Unknown, {4000, 3000}, hd, {4000, 3000}},

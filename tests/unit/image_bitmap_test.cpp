@@ -1,6 +1,6 @@
 #include "platform/image/bitmap.h"
 #include "platform/image/picture.h"
-#include "platform/image/scale.h"
+#include "support/scale_nearest.h"
 
 #include <cstring>
 #include <memory>

@@ -1,14 +1,46 @@
 #include "platform/file_io.h"
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "image_test_support.h"
+
+namespace {
+
+// The flushes and renames the file code makes, by file name, while on.
+struct CallLog {
+    bool on = false;
+    std::vector<std::string> calls;
+} g_calls;
+
+std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+std::string NameOf(int fd) {
+    char target[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    return n < 0 ? "?" : NameOf(std::string(target, std::size_t(n)));
+}
+
+}  // namespace
+
+// The system's own calls, recorded on the way: the host build of the file
+// code makes them in place of FlushFileBuffers and MoveFileEx.
+extern "C" int fsync(int fd) {
+    if (g_calls.on) g_calls.calls.push_back("flush " + NameOf(fd));
+    return static_cast<int>(syscall(SYS_fsync, fd));
+}
+extern "C" int rename(const char* from, const char* to) noexcept {
+    if (g_calls.on) g_calls.calls.push_back("replace " + NameOf(from) + " with " + NameOf(to));
+    return renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
 
 namespace {
 
@@ -122,7 +154,9 @@ TEST(ImageFileIo, SideCopyReplacesOnlyOnCommit) {
             EXPECT_EQ(copy.Path(), path + ".tmp~");
             EXPECT_EQ(ReadBytes(copy.Path()), old);
             WriteBytes(copy.Path(), Bytes{'n', 'e', 'w'});
-            if (commit) EXPECT_TRUE(copy.Commit());
+            if (commit) {
+                EXPECT_TRUE(copy.Commit());
+            }
         }
         EXPECT_EQ(ReadBytes(path), commit ? (Bytes{'n', 'e', 'w'}) : old) << commit;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
@@ -130,6 +164,36 @@ TEST(ImageFileIo, SideCopyReplacesOnlyOnCommit) {
     lf::SideCopy gone(dir / "no-such-folder/Lumiframe.ini");
     EXPECT_EQ(gone.Make(""), lf::SideCopy::Made::Failed);
     EXPECT_FALSE(gone.Commit());
+}
+
+// What a writer wrote by name is on the disk before it takes the settings
+// file's place; the list is flushed before it replaces the old one, the
+// wallpaper's bitmap is not.
+TEST(ImageFileIo, FilesReachTheDiskBeforeTheyReplace) {
+    TempDir dir;
+    WriteBytes(dir / "Lumiframe.ini", Bytes{'o', 'l', 'd'});
+    g_calls = {true, {}};
+    {
+        lf::SideCopy copy(dir / "Lumiframe.ini");
+        ASSERT_EQ(copy.Make("old"), lf::SideCopy::Made::Yes);
+        WriteBytes(copy.Path(), Bytes{'n', 'e', 'w'});
+        EXPECT_TRUE(copy.Commit());
+    }
+    lf::WriteWholeFile(dir / "Lumiframe.csv", "a.jpg\r\n");
+    {
+        lf::ReplacingFile wall(dir / "LFWallpaper.bmp");
+        wall.Write("BM", 2);
+        wall.Commit(lf::ReplacingFile::Flush::No);
+    }
+    g_calls.on = false;
+    EXPECT_EQ(g_calls.calls, (std::vector<std::string>{
+                                 "flush Lumiframe.ini.tmp~",
+                                 "replace Lumiframe.ini.tmp~ with Lumiframe.ini",
+                                 "flush Lumiframe.csv.tmp~",
+                                 "replace Lumiframe.csv.tmp~ with Lumiframe.csv",
+                                 "replace LFWallpaper.bmp.tmp~ with LFWallpaper.bmp",
+                             }));
+    EXPECT_EQ(ReadBytes(dir / "Lumiframe.ini"), (Bytes{'n', 'e', 'w'}));
 }
 
 TEST(ImageFileIo, ShortWriteIsAWriteErrorAndKeepsTheOldFile) {

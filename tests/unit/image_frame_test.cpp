@@ -4,7 +4,12 @@
 #include "platform/image/frame_decoder.h"
 #include "platform/image/picture.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -275,6 +280,84 @@ TEST_F(ImageFrame, TheBudgetIsCheckedFromTheFrameSizeBeforeAnyPixel) {
     EXPECT_EQ(ErrorOf([&] { Load(); }), "(no error)");
 }
 
+// A GIF of frames of w x h, each with a local colour table and one data
+// block, after extensions as an animation has them.
+Bytes Gif(int frames, int w, int h) {
+    Bytes g = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0};
+    g.insert(g.end(), 6, 0);  // the global colour table of 2
+    for (int i = 0; i < frames; ++i) {
+        const Bytes control = {0x21, 0xF9, 4, 0, 10, 0, 0, 0};
+        g.insert(g.end(), control.begin(), control.end());
+        const Bytes image = {0x2C, 0, 0, 0, 0, (unsigned char)(w & 0xFF), (unsigned char)(w >> 8),
+                             (unsigned char)(h & 0xFF), (unsigned char)(h >> 8), 0x81};
+        g.insert(g.end(), image.begin(), image.end());
+        g.insert(g.end(), 12, 0);  // the local colour table of 4
+        const Bytes data = {2, 2, 0x4C, 0x01, 0};
+        g.insert(g.end(), data.begin(), data.end());
+    }
+    g.push_back(0x3B);
+    return g;
+}
+
+// What the system decoder holds of a file (its bytes, every frame of a GIF),
+// its own copy of the frame and the rows made of it: all within the budget,
+// and told before the decoder is asked for a pixel, or for a GIF opened.
+TEST_F(ImageFrame, TheWholeSystemDecodeStaysWithinTheBudget) {
+    EXPECT_EQ(lf::GifFramePixels(Gif(3, 1000, 500).data(), Gif(3, 1000, 500).size()), 1'500'000u);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        int width, height;
+        bool grey;
+        const char* error;
+        int opens;
+    } cases[] = {
+        {"3,000 frames of 1000 x 1000 in 100 kB", Gif(3000, 1000, 1000), 1000, 1000, false,
+         "JPEG エラー #41", 0},
+        {"3 frames of 1000 x 1000", Gif(3, 1000, 1000), 1000, 1000, false, "(no error)", 1},
+        {"160 MP in colour", {0x89, 'P', 'N', 'G'}, 16000, 10000, false, "JPEG エラー #41", 1},
+        {"100 MP in colour", {0x89, 'P', 'N', 'G'}, 10000, 10000, false, "(no error)", 1},
+        {"160 MP grey", {0x89, 'P', 'N', 'G'}, 16000, 10000, true, "(no error)", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_fake.opens = 0;
+        Offer(c.width, c.height, {}, 1, c.grey);
+        lf::LoadedImage photo;
+        EXPECT_EQ(ErrorOf([&] { photo.LoadFromBytes(std::make_shared<const Bytes>(c.bytes), "C:\\a"); }),
+                  c.error);
+        EXPECT_EQ(g_fake.opens, c.opens);
+    }
+    EXPECT_EQ(g_fake.rowsAsked, 0);
+
+    // A file past the budget is not read at all.
+    TempDir dir;
+    WriteBytes(dir / "huge.gif", Gif(1, 8, 8));
+    std::filesystem::resize_file(dir / "huge.gif", lf::kMaxPixelBytes + 1);
+    g_fake.opens = 0;
+    Offer(8, 8, {}, 1, false);
+    lf::LoadedImage photo;
+    EXPECT_EQ(ErrorOf([&] { photo.LoadFromFile(dir / "huge.gif"); }), "JPEG エラー #41");
+    EXPECT_EQ(g_fake.opens, 0);
+    // Read first, it would be short of memory in a process given 256 MB more than it has.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        unsigned long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = pages * sysconf(_SC_PAGESIZE) + (256u << 20);
+        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+        _exit(ErrorOf([&] { photo.LoadFromFile(dir / "huge.gif"); }) == "JPEG エラー #41" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
 TEST_F(ImageFrame, AFileNoDecoderTakesIsNamedWithTheDecodersCode) {
     lf::LoadedImage photo;
     Offer(2, 1, {0xFF000000, 0xFF000000});
@@ -320,6 +403,56 @@ TEST_F(ImageFrame, TheWallpaperFileHoldsThePixelsOverBlack) {
     EXPECT_EQ(At(dib, 1, 0), 0x00FF00u);
     EXPECT_EQ(At(dib, 0, 1), 0xFF0000u);
     EXPECT_EQ(At(dib, 1, 1), 0x000000u);
+}
+
+}  // namespace
+
+namespace {
+
+// An icon directory: the sizes its entries name, count as it claims.
+std::vector<unsigned char> IconDirectory(const std::vector<std::pair<int, int>>& sizes, int count = -1,
+                                         int type = 1) {
+    if (count < 0) count = int(sizes.size());
+    std::vector<unsigned char> d = {0, 0, (unsigned char)type, 0, (unsigned char)(count & 0xFF),
+                                    (unsigned char)(count >> 8)};
+    for (auto [w, h] : sizes) {
+        unsigned char entry[16] = {(unsigned char)w, (unsigned char)h, 0, 0, 1, 0, 32};
+        d.insert(d.end(), entry, entry + 16);
+    }
+    return d;
+}
+
+TEST(ImageIcon, TheLargestSizeTheDirectoryNamesWithinTheEntriesRead) {
+    std::vector<std::pair<int, int>> many(lf::kIconEntriesRead, {16, 16});
+    many.push_back({0, 0});  // past the entries read
+    std::vector<std::pair<int, int>> lastRead = many;
+    lastRead[lf::kIconEntriesRead - 1] = {48, 48};
+    struct Row {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        int expected;
+    };
+    const Row rows[] = {
+        {"16, 48, 32", IconDirectory({{16, 16}, {48, 48}, {32, 32}}), 1},
+        {"0 is 256", IconDirectory({{255, 255}, {0, 0}, {255, 1}}), 1},
+        {"equals: the first", IconDirectory({{32, 32}, {32, 32}}), 0},
+        {"wide beats tall by area", IconDirectory({{64, 16}, {16, 65}}), 1},
+        {"more entries claimed than held", IconDirectory({{16, 16}, {24, 24}}, 65535), 1},
+        {"an entry cut short", [] {
+             auto d = IconDirectory({{16, 16}, {64, 64}});
+             d.pop_back();
+             return d;
+         }(), 0},
+        {"past the entries read", IconDirectory(many, 65535), 0},
+        {"the last entry read", IconDirectory(lastRead, 65535), lf::kIconEntriesRead - 1},
+        {"a cursor", IconDirectory({{16, 16}, {48, 48}}, -1, 2), -1},
+        {"no entries", IconDirectory({}), -1},
+        {"too short", {0, 0, 1, 0, 1}, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(lf::IconEntryToShow(r.bytes.data(), r.bytes.size()), r.expected);
+    }
 }
 
 }  // namespace

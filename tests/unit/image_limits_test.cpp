@@ -147,6 +147,42 @@ TEST(ImageLimits, ScansAreChargedWhatTheyCost) {
     EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), "(no error)");
 }
 
+// Each coding is charged its own cost a block, so that the weights decide:
+// a frame just past the budget of 60 million units at its weight is
+// refused, one just within it decodes. Each file has 991 scans of
+// (side / 8)^2 blocks; in units a block of every scan (the first, DC, scan
+// apart for refinements):
+//   Huffman 1, with a restart a block 1 + 2, an AC refinement 2;
+//   arithmetic 2, with a restart a block 2 + 10, an AC refinement 8;
+//   arithmetic over three components at a restart an MCU 3 * 2 + 3 * 10.
+TEST(ImageLimits, EachCodingIsChargedItsWeight) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        int over, under;  // the sides of the square frames, and their cost in millions
+    } cases[] = {
+        {"huff-990.jpg", 2008, 1928},          // 62.4, 57.6
+        {"huff-ri1-990.jpg", 1160, 1112},      // 62.5, 57.4
+        {"huff-refine-990.jpg", 1424, 1360},   // 62.8, 57.3
+        {"arith-990.jpg", 1424, 1360},         // 62.8, 57.3
+        {"arith-ri1-990.jpg", 584, 552},       // 63.4, 56.6
+        {"arith-refine-990.jpg", 712, 680},    // 62.8, 57.2
+        {"arith-ri1-dc3-990.jpg", 336, 320},   // 62.9, 57.1
+    };
+    for (const auto& c : cases)
+        for (int side : {c.over, c.under}) {
+            SCOPED_TRACE(::testing::Message() << c.name << " at " << side << " x " << side);
+            const std::string folder = dir / std::to_string(side);
+            if (!std::filesystem::exists(folder))
+                Sh(std::string(LUMIFRAME_SOURCE_DIR "/tests/fixtures/make-scan-bombs ") + folder + " " +
+                   std::to_string(side) + " " + std::to_string(side));
+            lf::LoadedImage photo;
+            photo.LoadFromFile(folder + "/" + c.name);
+            lf::Dib dib;
+            EXPECT_EQ(ErrorOf([&] { photo.Decode(dib); }), side == c.over ? kTooManyScans : "(no error)");
+        }
+}
+
 // What encoders write passes the charge: arithmetic coding, sequential and
 // progressive, with a restart after every block, and libjpeg's progressive
 // script over 100 million pixels.

@@ -1,14 +1,18 @@
+#include "core/slideshow.h"
 #include "platform/image/exif.h"
 #include "platform/image/jpeg_codec.h"
 #include "platform/image/orient.h"
 #include "platform/image/picture.h"
 #include "platform/image/reduce.h"
-#include "platform/image/scale.h"
+#include "support/scale_nearest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <random>
 
 #include "image_test_support.h"
@@ -118,6 +122,77 @@ TEST(BoxReducer, EveryOrientationAsATurnedCopy) {
         }
 }
 
+// However many source pixels an output pixel covers, it is their mean,
+// rounded: a flat picture stays flat. Past 65,535 rows or 16.7 million
+// columns the sums no longer fit 32 bits.
+TEST(BoxReducer, ExactAtExtremeRatios) {
+    const struct {
+        int sw, sh, w, h, bits;
+    } cases[] = {
+        {4000, 1, 1, 1, 24},      {1, 4000, 1, 1, 24},  {60000, 1, 1, 1, 24},
+        {1, 60000, 1, 1, 8},      {4000, 3, 3, 2, 24},  {65537, 2, 2, 1, 8},
+        {6250, 2, 100, 1, 24},    {2, 100000, 1, 3, 24}, {3, 1, 60000, 1, 24},
+        {17000000, 1, 3, 1, 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " -> " << c.w << "x" << c.h);
+        lf::Dib src = Random(c.sw, c.sh, c.bits, 11), out;
+        src.palette.clear();  // grey levels
+        lf::ReduceDib(src, lf::kOrientationUpright, c.w, c.h, out);
+        ASSERT_EQ(out.width, c.w);
+        ASSERT_EQ(out.height, c.h);
+        const int channels = c.bits / 8;
+        double worst = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                for (int ch = 0; ch < channels; ++ch)
+                    worst = std::max(worst, std::abs(Px(out, x, y, ch) - Reference(src, c.w, c.h, x, y, ch)));
+        EXPECT_LE(worst, 0.5 + 1.0 / 256);
+
+        std::fill(src.bits.begin(), src.bits.end(), 255);
+        lf::ReduceDib(src, lf::kOrientationUpright, c.w, c.h, out);
+        int lowest = 255;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w * channels; ++x) lowest = std::min<int>(lowest, out.Row(y)[x]);
+        EXPECT_EQ(lowest, 255);
+    }
+}
+
+// The middle that fills a target of other proportions: the same pixels as
+// the middle cut from an upright copy and reduced, for every orientation.
+TEST(BoxReducer, MiddleCutToTheTargetsProportions) {
+    for (int bits : {24, 8})
+        for (int o = 1; o <= 8; ++o)
+            for (auto [w, h] : {std::pair{20, 5}, std::pair{5, 20}, std::pair{60, 15}}) {
+                SCOPED_TRACE(testing::Message() << bits << " bits, orientation " << o << ", " << w
+                                                << "x" << h);
+                // Square, so that every orientation cuts an even margin on the same side.
+                lf::Dib src = Random(37, 37, bits, unsigned(o));
+                if (bits == 8) src.palette.clear();
+                lf::Dib turned;
+                lf::ResetPixels(turned, 37, 37, bits);
+                for (int y = 0; y < 37; ++y) lf::OrientRows(src.Row(y), 0, y, 1, 37, 37, bits / 8, o, turned);
+                const lf::DrawRect cut = lf::CoverCrop(37, 37, w, h);
+                ASSERT_EQ((37 - cut.width) % 2 + (37 - cut.height) % 2, 0);
+                lf::Dib middle;
+                lf::ResetPixels(middle, cut.width, cut.height, bits);
+                for (int y = 0; y < cut.height; ++y)
+                    std::memcpy(middle.Row(y),
+                                turned.Row((37 - cut.height) / 2 + y) + (37 - cut.width) / 2 * (bits / 8),
+                                std::size_t(cut.width) * (bits / 8));
+                lf::Dib direct, viaCopy;
+                lf::ReduceDibMiddle(src, o, w, h, direct);
+                lf::ReduceDib(middle, lf::kOrientationUpright, w, h, viaCopy);
+                ASSERT_EQ(direct.width, w);
+                ASSERT_EQ(direct.height, h);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        for (int c = 0; c < 3; ++c)
+                            ASSERT_LE(std::abs(Px(direct, x, y, c) - Px(viaCopy, x, y, c)), 1)
+                                << x << "," << y;
+            }
+}
+
 TEST(BoxReducer, EmptyTargetGivesEmptyAndTooLargeRaises) {
     lf::Dib src = Random(8, 8, 24, 1), out = Random(4, 4, 24, 2);
     lf::ReduceDib(src, 1, 0, 5, out);
@@ -155,9 +230,12 @@ Bytes Turned(const Bytes& jpeg, int orientation) {
     const unsigned char app1[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2A, 0,
                                   8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
                                   static_cast<unsigned char>(orientation), 0, 0, 0, 0, 0, 0, 0};
-    Bytes b(jpeg.begin(), jpeg.begin() + 2);
-    b.insert(b.end(), app1, app1 + sizeof app1);
-    b.insert(b.end(), jpeg.begin() + 2, jpeg.end());
+    // Made at its full size first: growing a 2-byte vector by inserts makes
+    // GCC 12 warn of a copy out of its bounds (-Warray-bounds).
+    Bytes b(jpeg.size() + sizeof app1);
+    std::copy(jpeg.begin(), jpeg.begin() + 2, b.begin());
+    std::copy(app1, app1 + sizeof app1, b.begin() + 2);
+    std::copy(jpeg.begin() + 2, jpeg.end(), b.begin() + 2 + sizeof app1);
     return b;
 }
 

@@ -132,12 +132,6 @@ BmpLayout ParseOrRaise(const std::vector<unsigned char>& file) {
     return bmp;
 }
 
-bool AllGrey(const std::vector<std::uint32_t>& palette) {
-    return std::all_of(palette.begin(), palette.end(), [](std::uint32_t c) {
-        return (c & 0xFF) == ((c >> 8) & 0xFF) && (c & 0xFF) == ((c >> 16) & 0xFF);
-    });
-}
-
 // One channel of a 16- or 32-bit pixel, scaled to 0..255.
 struct MaskChannel {
     std::uint32_t mask = 0;
@@ -338,6 +332,12 @@ void WriteBitmapFile(const Dib& dib, const FilePath& path) {
         }
     }
     file.Commit(ReplacingFile::Flush::No);
+}
+
+bool AllGrey(const std::vector<std::uint32_t>& palette) {
+    return std::all_of(palette.begin(), palette.end(), [](std::uint32_t c) {
+        return (c & 0xFF) == ((c >> 8) & 0xFF) && (c & 0xFF) == ((c >> 16) & 0xFF);
+    });
 }
 
 }  // namespace lf

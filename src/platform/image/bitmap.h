@@ -57,6 +57,10 @@ public:
     virtual const unsigned char* At(std::uint64_t offset, std::size_t n, std::size_t* have) = 0;
 };
 
+// True when every entry of a palette (0x00RRGGBB) is a grey level; an empty
+// one is.
+bool AllGrey(const std::vector<std::uint32_t>& palette);
+
 // The headers of a file read in pieces are looked for in its first bytes.
 constexpr std::size_t kBitmapHeadBytes = 1 << 20;
 

@@ -46,6 +46,21 @@ void ToGrey(const unsigned char* in, unsigned char* out, int width) {
 
 }  // namespace
 
+int IconEntryToShow(const unsigned char* data, std::size_t size) {
+    // ICONDIR: reserved 0, type 1 (2 is a cursor), count; 16 bytes an entry.
+    if (size < 6 || data[0] || data[1] || data[2] != 1 || data[3]) return -1;
+    const std::size_t count = std::min<std::size_t>(
+        {std::size_t(data[4] | (data[5] << 8)), std::size_t(kIconEntriesRead), (size - 6) / 16});
+    int best = -1;
+    unsigned bestArea = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* entry = data + 6 + 16 * i;
+        const unsigned w = entry[0] ? entry[0] : 256, h = entry[1] ? entry[1] : 256;
+        if (best < 0 || w * h > bestArea) best = int(i), bestArea = w * h;
+    }
+    return best;
+}
+
 void SetFrameOpener(FrameOpener opener) { g_opener = opener; }
 FrameOpener CurrentFrameOpener() { return g_opener; }
 
@@ -57,6 +72,49 @@ void CheckFrameSize(const FrameInfo& info) {
     if (!PixelsWithinLimit(w, h, bits) || !PixelsWithinLimit(h, w, bits) ||
         !PixelsWithinLimit(w, kBandRows, 32))
         RaiseDecoderError(kJpegImageTooBig);
+}
+
+std::uint64_t GifFramePixels(const unsigned char* data, std::size_t size) {
+    if (size < 13 || data[0] != 'G' || data[1] != 'I' || data[2] != 'F' || data[3] != '8') return 0;
+    auto colourTable = [](unsigned char packed) {
+        return packed & 0x80 ? std::size_t(3) << ((packed & 7) + 1) : 0;
+    };
+    std::size_t at = 13 + colourTable(data[10]);
+    // Data sub-blocks: a length byte and that many bytes, up to a zero length.
+    auto skipBlocks = [&] {
+        while (at < size && data[at] != 0) at += std::size_t(data[at]) + 1;
+        ++at;
+    };
+    std::uint64_t pixels = 0;
+    while (at < size) {
+        const unsigned char kind = data[at++];
+        if (kind == 0x21) {
+            ++at;  // the extension's label
+            skipBlocks();
+        } else if (kind == 0x2C) {
+            if (at + 9 > size) break;
+            const unsigned w = data[at + 4] | (data[at + 5] << 8), h = data[at + 6] | (data[at + 7] << 8);
+            pixels += std::uint64_t(w) * h;
+            at += 9 + colourTable(data[at + 8]) + 1;  // and the LZW code size
+            skipBlocks();
+        } else {
+            break;  // the trailer, or data no decoder reads on from
+        }
+    }
+    return pixels;
+}
+
+std::uint64_t SystemDecoderHolds(const std::vector<unsigned char>& bytes) {
+    const std::uint64_t held = bytes.size() + GifFramePixels(bytes.data(), bytes.size());
+    if (held > kMaxPixelBytes) RaiseDecoderError(kJpegImageTooBig);
+    return held;
+}
+
+void CheckSystemDecode(const FrameInfo& info, std::uint64_t held) {
+    CheckFrameSize(info);
+    const std::uint64_t w = std::uint64_t(info.width), h = std::uint64_t(info.height);
+    const std::uint64_t rows = BitmapStride(w, info.grey ? 8 : 24) * h;
+    if (held + 4 * w * h + rows > kMaxPixelBytes) RaiseDecoderError(kJpegImageTooBig);
 }
 
 std::uint32_t DecodeFrame(FrameDecoder& decoder, std::uint32_t background, Dib& out,

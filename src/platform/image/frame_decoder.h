@@ -37,6 +37,14 @@ using PhotoBytes = std::shared_ptr<const std::vector<unsigned char>>;
 // with *code set (non-zero) when no decoder takes the data.
 using FrameOpener = std::unique_ptr<FrameDecoder> (*)(const PhotoBytes& bytes, std::uint32_t* code);
 
+// Of an icon file's sizes, the one to show: the largest its directory names
+// (a width or height of 0 is 256), the first of equals. Only the first
+// kIconEntriesRead entries count, and only those the bytes hold whole: a
+// file of a few bytes per entry may claim 65,535. -1 when the bytes hold no
+// icon directory.
+constexpr int kIconEntriesRead = 256;
+int IconEntryToShow(const unsigned char* data, std::size_t size);
+
 // The decoder every photo that is neither JPEG nor bitmap goes to; without
 // one (null, the default), they go to the JPEG decoder.
 void SetFrameOpener(FrameOpener opener);
@@ -46,6 +54,20 @@ FrameOpener CurrentFrameOpener();
 // エラー #%d" with kJpegImageTooBig when they do not, as every decoder's
 // photo past the budget does.
 void CheckFrameSize(const FrameInfo& info);
+
+// The pixels of every frame of a GIF, as a decoder that reads them all when
+// it opens the file holds them (a byte each); 0 for data that is no GIF. A
+// file of a few megabytes may hold thousands of large frames.
+std::uint64_t GifFramePixels(const unsigned char* data, std::size_t size);
+
+// What a system decoder holds of a file before its frame is known: the
+// file's bytes, and a GIF's frames. Raises as CheckFrameSize when that alone
+// is past the pixel budget.
+std::uint64_t SystemDecoderHolds(const std::vector<unsigned char>& bytes);
+// The whole decode of the frame within the pixel budget: what the decoder
+// holds of the file, its own copy of the frame (as 32-bit pixels), and the
+// rows made of it. Raises as CheckFrameSize, which it includes.
+void CheckSystemDecode(const FrameInfo& info, std::uint64_t held);
 
 // Which way up DecodeFrame's rows come: turned to the frame's orientation,
 // or as stored (for a reduction that turns them itself).

@@ -1,6 +1,7 @@
 #include "platform/image/picture.h"
 
 #include "core/error.h"
+#include "core/slideshow.h"
 #include "core/text.h"
 
 #include "platform/image/exif.h"
@@ -316,10 +317,6 @@ void FinishDecode(int code, const std::exception_ptr& error) {
     if (code != 0) RaiseDecoderError(code);
 }
 
-[[noreturn]] void RaiseCannotOpen(const std::string& path) {
-    Raise(WithPath("ファイル %s は開けません", path));
-}
-
 // The photo's file opened again for a decode, or its bytes.
 struct PhotoSource {
     const std::string& path;
@@ -390,19 +387,35 @@ private:
     Raise(WithPath("ファイル %s は画像として読めません", name) + Text(Format(" (0x%08X)", code)));
 }
 
-// Opens the system decoder's frame of a photo, or raises.
+// Opens the system decoder's frame of a photo, or raises. The decoder is
+// given nothing that would take it past the pixel budget.
 std::unique_ptr<FrameDecoder> OpenFrameOrRaise(const PhotoBytes& bytes, const std::string& name) {
+    const std::uint64_t held = SystemDecoderHolds(*bytes);
     std::uint32_t code = 0;
     std::unique_ptr<FrameDecoder> frame = CurrentFrameOpener()(bytes, &code);
     if (!frame) RaiseUnreadable(name, code ? code : 1);
+    CheckSystemDecode(frame->Info(), held);
     return frame;
+}
+
+// A system decoder's photo file, read whole: the decoders read from memory.
+// A file past the pixel budget is not read at all.
+PhotoBytes ReadSystemPhoto(const std::string& path) {
+    UniqueFile file(OpenForReading(path));
+    std::uint64_t size = 0;
+    if (!file || !FileSize(file.get(), &size)) RaiseCannotOpen(path);
+    if (size > kMaxPixelBytes) RaiseDecoderError(kJpegImageTooBig);
+    auto bytes = std::make_shared<std::vector<unsigned char>>(std::size_t(size));
+    std::size_t got = 0;
+    if (!ReadAt(file.get(), 0, bytes->data(), bytes->size(), &got)) RaiseCannotOpen(path);
+    bytes->resize(got);
+    return bytes;
 }
 
 // A system decoder's photo, its file read whole for this decode only.
 void DecodeSystemPhoto(const std::string& path, const PhotoBytes& bytes, const std::string& name,
                        std::uint32_t background, FrameRows rows, Dib& out) {
-    PhotoBytes data =
-        path.empty() ? bytes : std::make_shared<const std::vector<unsigned char>>(ReadWholeFile(path));
+    PhotoBytes data = path.empty() ? bytes : ReadSystemPhoto(path);
     if (std::uint32_t code = DecodeFrame(*OpenFrameOrRaise(data, name), background, out, rows))
         RaiseUnreadable(name, code);
 }
@@ -444,10 +457,7 @@ void LoadedImage::LoadFromFile(const std::string& path) {
     if (ForSystemDecoder(*head)) {
         // The system's decoder reads the whole file, here for the header only.
         head.reset();
-        const FrameInfo info =
-            OpenFrameOrRaise(std::make_shared<const std::vector<unsigned char>>(ReadWholeFile(path)),
-                             path)
-                ->Info();
+        const FrameInfo info = OpenFrameOrRaise(ReadSystemPhoto(path), path)->Info();
         CheckFrameSize(info);
         format = Format::System;
         width = info.width;
@@ -655,6 +665,13 @@ bool LoadedImage::Covers(const Dib& decoded, int width, int height) const {
     const int w = swap ? decoded.height : decoded.width;
     const int h = swap ? decoded.width : decoded.height;
     return (w >= width && h >= height) || (w >= width_ && h >= height_);
+}
+
+void LoadedImage::DecodeToFill(int width, int height, Dib& out, std::uint32_t background) const {
+    DrawRect need = CoverSize(Width(), Height(), width, height);
+    Dib decoded;
+    DecodeToCover(need.width, need.height, decoded, background);
+    ReduceDibMiddle(decoded, orientation_, width, height, out);
 }
 
 void LoadedImage::DecodeAtSize(int width, int height, Dib& out, std::uint32_t background) const {

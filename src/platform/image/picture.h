@@ -81,6 +81,9 @@ public:
     // The photo at width x height as shown: DecodeToCover, then the area
     // average of BoxReducer with the orientation applied.
     void DecodeAtSize(int width, int height, Dib& out, std::uint32_t background = 0) const;
+    // The photo filling width x height, its middle cut to those proportions,
+    // as a stretched image control draws it.
+    void DecodeToFill(int width, int height, Dib& out, std::uint32_t background = 0) const;
     // The bitmap file of the photo at width x height as shown, the pixels
     // made as DecodeAtSize makes them; a JPEG's rows go from the decoder
     // straight into the reduction. The full size writes as SaveAsBitmap.

@@ -38,11 +38,29 @@ private:
         std::vector<int> first;              // per output pixel: first source index
         std::vector<int> count;              // how many
         std::vector<int> at;                 // where its weights start
-        std::vector<std::uint32_t> weights;  // each output's weights sum to 65536
+        std::vector<std::uint32_t> weights;  // the overlaps, each output's summing to the source's extent
+        int most = 0;                        // the largest count
     };
     static Taps MakeTaps(int from, int to);
+    // n / d rounded down, for the n a column's sums reach, as one
+    // multiplication by d's reciprocal.
+    class Reciprocal {
+    public:
+        Reciprocal() = default;
+        explicit Reciprocal(std::uint32_t d);
+        std::uint32_t Of(std::uint32_t n) const {
+            return static_cast<std::uint32_t>((std::uint64_t(n) * m_) >> 32) >> shift_;
+        }
+
+    private:
+        std::uint32_t m_ = 0;
+        int shift_ = 0;
+    };
     void Horizontal(const unsigned char* row);
-    void Emit(int y);
+    template <bool kScaled>
+    void Across(const unsigned char* src);
+    template <class Sum>
+    void Down(Sum* a, std::uint32_t wy, int done);
 
     Dib& out_;
     int srcWidth_, srcHeight_, inBytes_;
@@ -52,9 +70,13 @@ private:
     unsigned char lut_[256 * 3];
     bool paletted_;
     Taps across_, down_;
+    bool scaledAcross_ = true;  // few pixels an output: weights in units of 2^-24, sums shifted
+    bool wideDown_ = false;     // past 65,535 rows: 64-bit sums, divided
+    Reciprocal downMean_;       // of 256 * srcHeight
     std::vector<unsigned char> expanded_;  // a paletted row as B,G,R or grey
     std::vector<std::uint16_t> row_;       // the current source row, reduced across (x256)
     std::vector<std::uint32_t> acc_[2];    // open output rows
+    std::vector<std::uint64_t> wideAcc_[2];  // the same past 65,535 source rows
     // Finished output rows, placed together: turned a quarter, a row is a
     // column of out, and a band of them writes runs instead of lone pixels.
     std::vector<unsigned char> band_;
@@ -66,5 +88,8 @@ private:
 
 // The whole of a decoded Dib (as stored) reduced to width x height as shown.
 void ReduceDib(const Dib& src, int orientation, int width, int height, Dib& out);
+// The middle of it with the proportions of width x height (CoverCrop), the
+// rest cut off, reduced to width x height as shown: what fills that size.
+void ReduceDibMiddle(const Dib& src, int orientation, int width, int height, Dib& out);
 
 }  // namespace lf

@@ -332,6 +332,7 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     ProbeCountInit();
     ProbeTrayInit();
+    ProbePathLimitInit();
   }
   return TRUE;
 }

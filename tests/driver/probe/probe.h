@@ -17,6 +17,10 @@ enum : DWORD { kProbeOk = 0, kProbeNoWindow = 2, kProbeNoMenu = 3, kProbeWriteFa
 // Writes the finding (UTF-8) to req->out; returns kProbeOk or kProbeWriteFailed.
 DWORD WriteReport(const ProbeRequest* req, const std::string& bytes);
 
-// Set up count.cpp and tray_refusal.cpp; called when the DLL is loaded.
+// Set up count.cpp, tray_refusal.cpp and path_limit.cpp; called when the DLL is loaded.
 void ProbeCountInit();
 void ProbeTrayInit();
+void ProbePathLimitInit();
+
+// Points the exe's import slot of dll!name at hook; returns what the slot held, or null.
+void* PatchImport(const char* dll, const char* name, void* hook);

@@ -27,6 +27,8 @@ BOOL WINAPI HookShell_NotifyIconA(DWORD message, PNOTIFYICONDATAA data) {
   return real_Shell_NotifyIconA(message, data);
 }
 
+}  // namespace
+
 // Points the exe's import slot of dll!name at hook; returns what the slot held, or null.
 void* PatchImport(const char* dll, const char* name, void* hook) {
   auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
@@ -53,8 +55,6 @@ void* PatchImport(const char* dll, const char* name, void* hook) {
   }
   return nullptr;
 }
-
-}  // namespace
 
 void ProbeTrayInit() {
   // Only in the program `driver launch` started (LF_PROBE_COUNT names it), not in what it starts.

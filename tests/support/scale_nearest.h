@@ -1,5 +1,7 @@
 #pragma once
-// Decoded pixels at the size they are drawn.
+// Nearest-neighbour scaling, as StretchBlt with COLORONCOLOR draws: what the
+// tests, the benchmarks and the fuzz targets hold the program's own reduction
+// against. The program itself never scales this way.
 #include "platform/image/bitmap.h"
 
 namespace lf {

@@ -1,5 +1,4 @@
-#include "platform/image/scale.h"
-
+#include "support/scale_nearest.h"
 
 #include <cstring>
 #include <utility>
