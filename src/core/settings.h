@@ -69,6 +69,9 @@ struct Settings {
     // not exist yet, and then its keys are not written.
     std::optional<OptionWindowPlacement> optionWindow;
     bool random = false;  // "ランダムに表示"; absent reads as off
+    // "壁紙の設定": "", "fill" or "whole", and "モニターごとに別の画像".
+    std::string wallpaperFit = {};
+    bool perMonitor = false;
     bool fade = false;     // "フェードで切り替え"
     bool caption = false;  // "撮影日時を表示" of the window
 };
@@ -134,6 +137,19 @@ void WriteOptionWin(IniStore& store, const SettingKey& k, const Settings& s) {
     if (s.optionWindow) WriteInteger(store, k.section, k.key, (*s.optionWindow).*Field);
 }
 
+// Keys that are written only once used: a value that is not the default,
+// or one the file holds already; a file of a program that never used them
+// stays as it was.
+void WriteTextOnceUsed(IniStore& store, const SettingKey& k, const std::string& value);
+template <std::string Settings::*Field>
+void WriteUsedText(IniStore& store, const SettingKey& k, const Settings& s) {
+    WriteTextOnceUsed(store, k, s.*Field);
+}
+template <bool Settings::*Field>
+void WriteUsedSwitch(IniStore& store, const SettingKey& k, const Settings& s) {
+    WriteTextOnceUsed(store, k, s.*Field ? "True" : "");
+}
+
 // "Last" reads as the index before the one to show, and stores the index shown.
 void ReadLast(IniStore& store, const SettingKey& k, Settings& s);
 void WriteLast(IniStore& store, const SettingKey& k, const Settings& s);
@@ -151,6 +167,10 @@ template <bool Settings::*Field>
 constexpr SettingBinding InvertedMark() { return {ReadOnInverted<Field>, WriteOn<Field>}; }
 template <int OptionWindowPlacement::*Field>
 constexpr SettingBinding OptionWin() { return {ReadOptionWin<Field>, WriteOptionWin<Field>}; }
+template <std::string Settings::*Field>
+constexpr SettingBinding UsedText() { return {ReadText<Field>, WriteUsedText<Field>}; }
+template <bool Settings::*Field>
+constexpr SettingBinding UsedSwitch() { return {ReadOn<Field>, WriteUsedSwitch<Field>}; }
 constexpr SettingBinding kLast{ReadLast, WriteLast};
 constexpr SettingBinding kMode{ReadMode, WriteMode};
 
@@ -184,8 +204,10 @@ inline constexpr SettingKey kSettingKeys[] = {
     {"optionWin", "H", 220, nullptr, SettingForm::Options, 4,
      binding::OptionWin<&OptionWindowPlacement::height>()},
     {"option", "rnd", 0, "", SettingForm::Main, 16, binding::Switch<&Settings::random>()},
-    {"option", "fade", 0, "", SettingForm::Main, 17, binding::Switch<&Settings::fade>()},
-    {"option", "cap", 0, "", SettingForm::Main, 18, binding::Switch<&Settings::caption>()},
+    {"option", "wfit", 0, "", SettingForm::Main, 17, binding::UsedText<&Settings::wallpaperFit>()},
+    {"option", "wmon", 0, "", SettingForm::Main, 18, binding::UsedSwitch<&Settings::perMonitor>()},
+    {"option", "fade", 0, "", SettingForm::Main, 19, binding::Switch<&Settings::fade>()},
+    {"option", "cap", 0, "", SettingForm::Main, 20, binding::Switch<&Settings::caption>()},
 };
 
 inline constexpr std::size_t kSettingCount = std::size(kSettingKeys);
@@ -213,7 +235,7 @@ constexpr std::array<std::size_t, kSettingCount> WriteOrderOf() {
 }  // namespace binding
 
 // The order of the settings write, as indices into kSettingKeys: "H", "W",
-// "T", "L" of both windows, then the options, "rnd", "fade" and "cap" last. A file written from scratch
+// "T", "L" of both windows, then the options, "rnd", "wfit", "wmon", "fade" and "cap" last. A file written from scratch
 // lists its sections and keys in this order.
 inline constexpr std::array<std::size_t, kSettingCount> kWriteOrder = binding::WriteOrderOf();
 
