@@ -241,7 +241,7 @@ TEST_F(CoreSettingsWrite, WallpaperKeysOnceUsed) {
         std::string fit;
         bool perMonitor;
         std::map<FakeStore::Key, std::string> before;
-        std::vector<std::vector<std::string>> tail;  // the writes after "rnd"
+        std::vector<std::vector<std::string>> tail;  // the writes between "rnd" and "fade"
     } cases[] = {
         {"never used", "", false, {}, {}},
         {"whole", "whole", false, {}, {{"option", "wfit", "whole"}}},
@@ -258,10 +258,13 @@ TEST_F(CoreSettingsWrite, WallpaperKeysOnceUsed) {
         m.wallpaperFit = c.fit;
         m.perMonitor = c.perMonitor;
         lf::WriteSettings(s, m);
-        std::size_t rnd = 0;
+        std::size_t rnd = 0, fade = 0;
         while (rnd < s.writes.size() && s.writes[rnd][1] != "rnd") ++rnd;
-        ASSERT_LT(rnd, s.writes.size());
-        EXPECT_EQ(std::vector<std::vector<std::string>>(s.writes.begin() + rnd + 1, s.writes.end()), c.tail);
+        while (fade < s.writes.size() && s.writes[fade][1] != "fade") ++fade;
+        ASSERT_LT(rnd, fade);
+        ASSERT_LT(fade, s.writes.size());
+        EXPECT_EQ(std::vector<std::vector<std::string>>(s.writes.begin() + rnd + 1, s.writes.begin() + fade),
+                  c.tail);
         FakeStore back;
         back.values = s.values;
         lf::Settings read = lf::ReadMainSettings(back);
@@ -285,7 +288,8 @@ TEST_F(CoreSettingsWrite, NegativesAndOppositeSwitches) {
 TEST_F(CoreSettingsWrite, WithoutOptionsWindowSkipsItsKeys) {
     main.optionWindow.reset();
     lf::WriteSettings(store, main);
-    ASSERT_EQ(store.writes.size(), lf::kSettingCount - 4);
+    // Nor "wfit" and "wmon", never used.
+    ASSERT_EQ(store.writes.size(), lf::kSettingCount - 6);
     for (const auto& w : store.writes) EXPECT_NE(w[0], "optionWin") << w[1];
     EXPECT_EQ(store.writes[4][1], "Last");
 }
