@@ -81,6 +81,7 @@ const FieldRow<TForm1> kFields[] = {
     {"N17", Field<&TForm1::N17>},             {"WallPerMonitor1", Field<&TForm1::WallPerMonitor1>},
     {"N18", Field<&TForm1::N18>},             {"Fade1", Field<&TForm1::Fade1>},
     {"DateCaption1", Field<&TForm1::DateCaption1>},
+    {"N19", Field<&TForm1::N19>},             {"WallCaption1", Field<&TForm1::WallCaption1>},
 };
 
 const HandlerRow<TForm1> kHandlers[] = {
@@ -103,6 +104,7 @@ const HandlerRow<TForm1> kHandlers[] = {
     {"WallWhole1Click", &TForm1::WallWhole1Click},
     {"WallPerMonitor1Click", &TForm1::WallPerMonitor1Click},
     {"Fade1Click", &TForm1::Fade1Click},       {"DateCaption1Click", &TForm1::DateCaption1Click},
+    {"WallCaption1Click", &TForm1::WallCaption1Click},
 };
 
 const HandlerRow<TForm1, TCloseAction&> kCloseHandlers[] = {
@@ -264,6 +266,7 @@ void TForm1::SettingsPhase() {
     ReadDesktopSection();
     Fade1.SetChecked(s.fade);
     DateCaption1.SetChecked(s.caption);
+    WallCaption1.SetChecked(s.wallpaperCaption);
     N4Click();
     N3Click();
     // The frame keeps the outer size, which took the stored client size
@@ -321,6 +324,7 @@ void TForm1::SettingsWrite() {
     s.perMonitor = WallPerMonitor1.Checked();
     s.fade = Fade1.Checked();
     s.caption = DateCaption1.Checked();
+    s.wallpaperCaption = WallCaption1.Checked();
     // Before the options window exists (a close during a start-up box) its
     // keys are left as they are.
     if (option) s.optionWindow = option->Placement();
@@ -681,6 +685,7 @@ StepTarget TForm1::TargetFor(const std::vector<int>& group, std::uint64_t revisi
         t.file = wallpaperFile_->Text();
         t.fit = fit_;
         t.perMonitor = WallPerMonitor1.Checked();
+        t.caption = WallCaption1.Checked();
         if (Composed(t)) {
             t.areas = InMonitorOrder(MonitorAreas());
             t.tileStart = WallpaperTileStart();
@@ -756,6 +761,7 @@ void TForm1::AskFor(const StepTarget& target) {
     job.background = std::uint32_t(GetRValue(back)) << 16 | std::uint32_t(GetGValue(back)) << 8 |
                      GetBValue(back);
     if (target.mode == StepMode::Wallpaper) job.side = SideFile();
+    if (target.caption) job.glyphs = WallpaperGlyphs();
     preparer_.Ask(std::move(job));
     asked_ = target;
 }
@@ -832,7 +838,7 @@ void TForm1::WriteInPlace(const StepTarget& t) {
     }
     lastWallpaper_.reset();
     const FilePath& file = *wallpaperFile_;
-    ComposeWallpaper(t, file, nullptr);
+    ComposeWallpaper(t, file, nullptr, t.caption ? WallpaperGlyphs().get() : nullptr);
     WallpaperWrite written{t.path, t.stamp, t.placement, t.monitors, t.virtualScreen, t.file, StampOf(file), t};
     PutWallpaper(file, true);
     lastWallpaper_ = std::move(written);
@@ -1221,6 +1227,19 @@ void TForm1::Fade1Click() {
 void TForm1::DateCaption1Click() {
     DateCaption1.SetChecked(!DateCaption1.Checked());
     ShowCaption();
+}
+
+// The wallpaper's caption, which turns on the program's own placement.
+void TForm1::WallCaption1Click() {
+    WallCaption1.SetChecked(!WallCaption1.Checked());
+    Recompose();
+}
+
+// Made once at the system's DPI, the one the monitors' pixels are drawn at
+// for this program.
+std::shared_ptr<const CaptionGlyphs> TForm1::WallpaperGlyphs() {
+    if (!wallGlyphs_ || wallGlyphs_->dpi != SystemDpi()) wallGlyphs_ = MakeCaptionGlyphs(SystemDpi());
+    return wallGlyphs_;
 }
 
 void TForm1::ShowCaption() { Image1.SetCaption(DateCaption1.Checked() ? shownDate_ : std::string()); }

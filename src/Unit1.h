@@ -1,6 +1,7 @@
 #pragma once
 // The photo window: the slideshow, the tray icon and every menu command.
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "Unit2.h"
 #include "core/settings.h"
 #include "core/slide_order.h"
+#include "platform/Caption.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderWalk.h"
@@ -45,6 +47,8 @@ public:
     lf::TMenuItem N18;          // the line under "クリックで最小化"
     lf::TMenuItem Fade1;        // "フェードで切り替え": a step fades from photo to photo
     lf::TMenuItem DateCaption1; // "撮影日時を表示": the date taken in the photo's corner
+    lf::TMenuItem N19;          // the line under "モニターごとに別の画像"
+    lf::TMenuItem WallCaption1; // "撮影日時を表示" of 壁紙の設定: the date on each monitor
     lf::TMenuItem winoption;    // "ウィンドウ設定": the submenu of N4, N3, N14, Fade1, DateCaption1
     lf::TMenuItem N8;           // "モード選択": the submenu of modeA, modeB
     lf::TMenuItem modeA;        // "ウィンドウ": window mode
@@ -87,6 +91,7 @@ public:
     void StartWithWindowsClick();
     void Fade1Click();
     void DateCaption1Click();
+    void WallCaption1Click();
     void RestoreWall1Click();
     void WallSystem1Click();
     void WallFill1Click();
@@ -182,6 +187,7 @@ private:
     void OnPrepared();
     void ShowPaintError(const std::exception_ptr& error);
     void ShowCaption();
+    std::shared_ptr<const lf::CaptionGlyphs> WallpaperGlyphs();
     std::string ListPath() const;
 
     // The slideshow's state, read and written by this form alone.
@@ -228,6 +234,7 @@ private:
     UINT_PTR retryTimer_ = 0;                 // looks at held_ again
     std::optional<lf::FilePath> wallpaperFile_;  // where the wallpaper goes now
     std::string shownDate_;  // when the photo shown was taken, for its caption
+    std::shared_ptr<const lf::CaptionGlyphs> wallGlyphs_;  // for the wallpaper's caption
 
     lf::WallpaperFit fit_ = lf::WallpaperFit::System;
     std::vector<int> shownGroup_;  // the entries on the monitors, in monitor order

@@ -74,6 +74,7 @@ struct Settings {
     bool perMonitor = false;
     bool fade = false;     // "フェードで切り替え"
     bool caption = false;  // "撮影日時を表示" of the window
+    bool wallpaperCaption = false;  // "撮影日時を表示" of the wallpaper
 };
 
 struct SettingKey;
@@ -208,6 +209,7 @@ inline constexpr SettingKey kSettingKeys[] = {
     {"option", "wmon", 0, "", SettingForm::Main, 18, binding::UsedSwitch<&Settings::perMonitor>()},
     {"option", "fade", 0, "", SettingForm::Main, 19, binding::Switch<&Settings::fade>()},
     {"option", "cap", 0, "", SettingForm::Main, 20, binding::Switch<&Settings::caption>()},
+    {"option", "wcap", 0, "", SettingForm::Main, 21, binding::Switch<&Settings::wallpaperCaption>()},
 };
 
 inline constexpr std::size_t kSettingCount = std::size(kSettingKeys);
@@ -235,7 +237,7 @@ constexpr std::array<std::size_t, kSettingCount> WriteOrderOf() {
 }  // namespace binding
 
 // The order of the settings write, as indices into kSettingKeys: "H", "W",
-// "T", "L" of both windows, then the options, "rnd", "wfit", "wmon", "fade" and "cap" last. A file written from scratch
+// "T", "L" of both windows, then the options, "rnd", "wfit", "wmon", "fade", "cap" and "wcap" last. A file written from scratch
 // lists its sections and keys in this order.
 inline constexpr std::array<std::size_t, kSettingCount> kWriteOrder = binding::WriteOrderOf();
 

@@ -34,4 +34,51 @@ void DrawCaption(HDC dc, const ScreenRect& area, const std::string& text, HFONT 
     SetBkMode(dc, oldMode);
 }
 
+std::shared_ptr<const CaptionGlyphs> MakeCaptionGlyphs(int dpi) {
+    // The face the forms' font has (TForm::BeginLayout).
+    UniqueGdiObject font(CreateFontW(CaptionFontHeight(dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                     SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                     WidenProgram("ＭＳ Ｐゴシック").c_str()));
+    UniqueDc dc(CreateCompatibleDC(nullptr));
+    if (!font || !dc) return nullptr;
+    SelectScope selected(dc.get(), font.get());
+    TEXTMETRICW metrics{};
+    if (!GetTextMetricsW(dc.get(), &metrics) || metrics.tmHeight <= 0) return nullptr;
+    auto glyphs = std::make_shared<CaptionGlyphs>();
+    glyphs->height = metrics.tmHeight;
+    glyphs->dpi = dpi;
+    const int cell = metrics.tmMaxCharWidth * 2 + metrics.tmHeight;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = cell;
+    info.bmiHeader.biHeight = -metrics.tmHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    UniqueGdiObject bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || !bits) return nullptr;
+    SelectScope drawing(dc.get(), bitmap.get());
+    SetBkMode(dc.get(), OPAQUE);
+    SetBkColor(dc.get(), RGB(0, 0, 0));
+    SetTextColor(dc.get(), RGB(255, 255, 255));
+    for (std::size_t i = 0; i < glyphs->glyphs.size(); ++i) {
+        const wchar_t c = static_cast<wchar_t>(CaptionGlyphs::kChars[i]);
+        SIZE size{};
+        if (!GetTextExtentPoint32W(dc.get(), &c, 1, &size) || size.cx <= 0 || size.cx > cell) return nullptr;
+        RECT all{0, 0, cell, metrics.tmHeight};
+        ExtTextOutW(dc.get(), 0, 0, ETO_OPAQUE, &all, &c, 1, nullptr);
+        GdiFlush();
+        CaptionGlyphs::Glyph& g = glyphs->glyphs[i];
+        g.width = size.cx;
+        g.coverage.resize(std::size_t(size.cx) * std::size_t(metrics.tmHeight));
+        const auto* px = static_cast<const std::uint32_t*>(bits);
+        for (int y = 0; y < metrics.tmHeight; ++y)
+            for (int x = 0; x < size.cx; ++x)
+                g.coverage[std::size_t(y) * std::size_t(size.cx) + std::size_t(x)] =
+                    static_cast<unsigned char>(px[std::size_t(y) * std::size_t(cell) + std::size_t(x)] >> 8);
+    }
+    return glyphs;
+}
+
 }  // namespace lf

@@ -156,7 +156,7 @@ lf_section() {
   case $name in
     window) keys=(H W T L) values=(200 300 50 50) ;;
     optionWin) keys=(H W T L) values=(220 400 200 200) ;;
-    option) keys=(Last int alp pos mode Bord Top mini rnd fade cap) values=(0 10000 255 tate A True '' '' '' '' '') ;;
+    option) keys=(Last int alp pos mode Bord Top mini rnd fade cap wcap) values=(0 10000 255 tate A True '' '' '' '' '' '') ;;
     *) lf_fail "no settings section [$name]" ;;
   esac
   for arg in "$@"; do

@@ -88,7 +88,8 @@ TEST(CoreLayout, ShippedLayoutsParse) {
                                                "N8", "  modeA", "  modeB", "  N16", "  RestoreWall1",
                                                "winoption", "  N4", "  N3", "  N14", "  N18", "  Fade1",
                                                "  DateCaption1", "walloption", "  WallSystem1", "  WallFill1",
-                                               "  WallWhole1", "  N17", "  WallPerMonitor1", "ListView", "Random1",
+                                               "  WallWhole1", "  N17", "  WallPerMonitor1", "  N19",
+                                               "  WallCaption1", "ListView", "Random1",
                                                "N5", "N15", "StartWithWindows",
                                                "N11", "Exit1"}));
 }

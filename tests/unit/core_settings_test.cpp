@@ -29,6 +29,7 @@ void ExpectSettings(const lf::Settings& got, const lf::Settings& expected) {
     EXPECT_EQ(got.random, expected.random);
     EXPECT_EQ(got.fade, expected.fade);
     EXPECT_EQ(got.caption, expected.caption);
+    EXPECT_EQ(got.wallpaperCaption, expected.wallpaperCaption);
 }
 
 void ExpectPlacement(const lf::OptionWindowPlacement& got, const lf::OptionWindowPlacement& expected) {
@@ -129,7 +130,7 @@ TEST(CoreSettings, ReadWithoutFileGivesFirstStartState) {
         {"option", "pos", "tate"}, {"option", "mode", "A"}, {"option", "Bord", "True"},
         {"option", "Top", "False"}, {"option", "mini", ""}, {"option", "rnd", ""},
         {"option", "wfit", ""}, {"option", "wmon", ""},
-        {"option", "fade", ""}, {"option", "cap", ""},
+        {"option", "fade", ""}, {"option", "cap", ""}, {"option", "wcap", ""},
     };
     EXPECT_EQ(store.reads, expectedReads);
     // Framed and not on top: the start's clicks turn the marks over.
@@ -228,7 +229,7 @@ TEST_F(CoreSettingsWrite, WritesEveryKeyInOrder) {
         {"option", "Last", "4"}, {"option", "int", "20000"}, {"option", "alp", "150"},
         {"option", "pos", "yoko"}, {"option", "mode", "B"}, {"option", "Bord", "True"},
         {"option", "Top", ""}, {"option", "mini", "True"}, {"option", "rnd", ""},
-        {"option", "fade", ""}, {"option", "cap", "True"},
+        {"option", "fade", ""}, {"option", "cap", "True"}, {"option", "wcap", ""},
     };
     EXPECT_EQ(store.writes, expected);
 }
@@ -303,6 +304,7 @@ TEST_F(CoreSettingsWrite, FailedWriteStopsAtThatKey) {
 
 TEST_F(CoreSettingsWrite, WrittenFileReadsBackTheSameState) {
     main.fade = true;
+    main.wallpaperCaption = true;
     lf::WriteSettings(store, main);
     lf::Settings expected = main;
     expected.currentIndex = main.currentIndex - 1;  // the next start shows entry 4 again
