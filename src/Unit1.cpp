@@ -183,6 +183,8 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         LRESULT result = TForm::WndProc(msg, wp, lp);
         if (!stepRunning_) PrepareAhead();
         if (msg == WM_DISPLAYCHANGE) ScheduleRecompose();
+        // The taskbar moved: the wallpaper's caption goes above it.
+        if (msg == WM_SETTINGCHANGE && wp == SPI_SETWORKAREA && WallCaption1.Checked()) ScheduleRecompose();
         return result;
     }
     case WM_ENDSESSION:

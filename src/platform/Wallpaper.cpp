@@ -55,6 +55,12 @@ void AddMonitorTo(std::vector<Monitor>& list, HMONITOR monitor) {
     const RECT& m = info.rcMonitor;
     const LONG mw = m.right - m.left, mh = m.bottom - m.top, dw = r.right - r.left, dh = r.bottom - r.top;
     RECT work = r;
+    // Wine moves only the primary's work area as SystemParametersInfo
+    // knows it; Windows answers the same for both.
+    RECT known = info.rcWork, primary{};
+    if ((info.dwFlags & MONITORINFOF_PRIMARY) && SystemParametersInfoW(SPI_GETWORKAREA, 0, &primary, 0))
+        IntersectRect(&known, &known, &primary);
+    info.rcWork = known;
     if (mw > 0 && mh > 0)
         work = {r.left + MulDiv(info.rcWork.left - m.left, dw, mw), r.top + MulDiv(info.rcWork.top - m.top, dh, mh),
                 r.left + MulDiv(info.rcWork.right - m.left, dw, mw),

@@ -1013,6 +1013,18 @@ void CmdWorkArea(const Args&) {
   Print(Num(r.left) + L"," + Num(r.top) + L"," + Num(r.right) + L"," + Num(r.bottom));
 }
 
+// The work area set inside the program, which is told of it (probe ProbeSetWorkArea).
+void CmdSetWorkArea(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  int l = 0, t = 0, r = 0, b = 0;
+  if (swscanf(a.At(2, "L,T,R,B").c_str(), L"%d,%d,%d,%d", &l, &t, &r, &b) != 4)
+    throw UsageError("set-work-area WIN L,T,R,B");
+  // Prints the work area the program sees then.
+  Print(Wide(lfdrv::RunProbe(Pid(), "ProbeSetWorkArea", h, (DWORD)(g_timeout_s * 1000), 0,
+                             std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r) + " " +
+                                 std::to_string(b))));
+}
+
 void CmdDrop(const Args& a) {
   HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
   if (a.positional.size() < 3) throw UsageError("drop WIN PATH...");
@@ -1418,6 +1430,7 @@ const Entry kCommands[] = {
     {L"cpu", CmdCpu},
     {L"layout", CmdLayout},
     {L"work-area", CmdWorkArea},
+    {L"set-work-area", CmdSetWorkArea},
     {L"dpi-change", CmdDpiChange},
     {L"drop", CmdDrop},
     {L"launch", CmdLaunch},

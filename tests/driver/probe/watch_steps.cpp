@@ -131,3 +131,28 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeWatchSteps(void* param) {
   if (wantShot) report += picture + "\n";
   return WriteReport(req, report);
 }
+
+// Sets the work area inside the program (Wine keeps it per process) from "L T R B" in the input file,
+// then tells the window, as the shell does when the taskbar moves.
+extern "C" __declspec(dllexport) DWORD WINAPI ProbeSetWorkArea(void* param) {
+  auto* req = static_cast<ProbeRequest*>(param);
+  HWND window = (HWND)(ULONG_PTR)req->hwnd;
+  if (!window || !IsWindow(window)) return kProbeNoWindow;
+  char input[64] = {};
+  HANDLE f = CreateFileW(req->out, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return kProbeWriteFailed;
+  DWORD got = 0;
+  ReadFile(f, input, sizeof input - 1, &got, nullptr);
+  CloseHandle(f);
+  RECT r = {};
+  if (std::sscanf(input, "%ld %ld %ld %ld", &r.left, &r.top, &r.right, &r.bottom) != 4) return kProbeWriteFailed;
+  if (!SystemParametersInfoW(SPI_SETWORKAREA, 0, &r, 0)) return kProbeWriteFailed;
+  // A message that may carry a pointer is sent, never posted.
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(window, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0, SMTO_NORMAL, 5000, &answer);
+  RECT now = {};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &now, 0);
+  char text[64];
+  std::snprintf(text, sizeof text, "%ld,%ld,%ld,%ld", now.left, now.top, now.right, now.bottom);
+  return WriteReport(req, text);
+}
