@@ -1,8 +1,9 @@
 #!/bin/bash
 # Two monitors, the program placing the wallpaper itself: one bitmap over the virtual screen, each
 # monitor's rectangle its own photo (the whole photo, over blurred darker bars of itself), shown 1:1
-# by the style values the program sets; a display change composes it again for the same photos,
-# also while paused; back to "Windows の表示方法に従う" the user's style values come back; and
+# by the style values the program sets; a display change, a resume, an unlock and a restarted
+# taskbar compose it again for the same photos, also while paused; Windows refusing the composed
+# bitmap is an error box; back to "Windows の表示方法に従う" the user's style values come back; and
 # "元の壁紙に戻す" puts back the desktop's own wallpaper and goes on in the window.
 source "$(dirname "$0")/lib.sh"
 lf_setup
@@ -62,6 +63,23 @@ lf_do post "$form" 0x7E 24 0
 lf_poll "the wallpaper to be composed again" test -s "$wallpaper"
 check_layout
 lf_do wait-tip 'Lumiframe【C:\app\red.jpg】'
+# A resume from sleep, a session unlock and a restarted taskbar compose it again too.
+for event in "post $form 0x218 0x12 0" "post $form 0x2B1 8 0" "taskbar-restart"; do
+  : >"$wallpaper"
+  lf_do $event
+  lf_poll "the wallpaper to be composed again after $event" test -s "$wallpaper"
+  check_layout
+done
+
+# Windows refusing the composed bitmap is an error, shown as a step's.
+: >"$wallpaper"
+lf_do wallpaper-refusal on >/dev/null
+lf_do post "$form" 0x7E 24 0
+lf_expect_eq "$(lf_do box --caption Lumiframe)" "Lumiframe
+ファイル C:\\windows\\LFWallpaper.bmp を壁紙に設定できません." "error box of a refused composed bitmap"
+check_layout
+lf_do answer ok
+lf_do wallpaper-refusal off >/dev/null
 
 # Back to Windows' own placement and one photo: the user's values come back.
 lf_do tray rdown
