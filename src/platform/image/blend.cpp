@@ -24,8 +24,8 @@ void BlendScalar(const std::uint32_t* from, const std::uint32_t* to, std::uint32
 
 #ifdef LF_BLEND_SSE2
 // Four pixels at a time in 16-bit lanes: a x v + b x w stays below 65,536.
-// Every Windows the program runs on has SSE2, though the build targets
-// processors before it; only this function uses it.
+// The build targets processors before SSE2, so only this function uses it,
+// and only where the processor says it has it.
 __attribute__((target("sse2"))) std::size_t BlendSse2(const std::uint32_t* from,
                                                       const std::uint32_t* to, std::uint32_t* out,
                                                       std::size_t count, std::uint32_t w) {
@@ -55,7 +55,8 @@ void BlendPixels(const std::uint32_t* from, const std::uint32_t* to, std::uint32
     const std::uint32_t w = weight <= 0 ? 0u : weight >= 256 ? 256u : std::uint32_t(weight);
     std::size_t done = 0;
 #ifdef LF_BLEND_SSE2
-    done = BlendSse2(from, to, out, count, w);
+    static const bool sse2 = __builtin_cpu_supports("sse2");
+    if (sse2) done = BlendSse2(from, to, out, count, w);
 #endif
     BlendScalar(from + done, to + done, out + done, count - done, w);
 }
