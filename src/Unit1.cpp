@@ -17,7 +17,7 @@
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/LayoutLoader.h"
-#include "platform/ListFile.h"
+#include "platform/ListKeeper.h"
 #include "platform/PhotoFormats.h"
 #include "platform/RunKey.h"
 #include "platform/Screen.h"
@@ -102,8 +102,6 @@ std::function<void(TCloseAction&)> TForm1::FindCloseHandler(const std::string& n
     if (auto handler = FindIn(kCloseHandlers, *this, name)) return handler;
     return TForm::FindCloseHandler(name);
 }
-
-std::string TForm1::ListPath() const { return ChangeFileExt(ExePath(), ".csv"); }
 
 // ---- Native window and tray icon ----
 
@@ -240,22 +238,9 @@ void TForm1::SettingsPhase() {
 }
 
 void TForm1::PhotoListPhase() {
-    std::string path = ListPath();
-    // A list file that is there but cannot be read (an editor holds it) is
-    // not a missing one: its load fails here, and the list write reads it
-    // again before it writes.
-    if (ProbeRead(path) != ReadAccess::Absent) {
-        listUnread_ = true;
-        ListFileText list = ReadListFile(path);
-        Photo.SetText(std::move(list.text));
-        listUnread_ = false;
-        // Names it holds that our list cannot, or a write that did not end:
-        // the file stays as it is.
-        listKept_ = list.torn              ? ListKeep::Whole
-                    : list.unspellable > 0 ? ListKeep::Names
-                                           : ListKeep::None;
-        if (listKept_ != ListKeep::None) Raise(WithPath("ファイル %s は開けません", path));
-    }
+    if (std::optional<std::string> list = listFile_.Read()) Photo.SetText(std::move(*list));
+    // What was read of a file the close keeps is the list meanwhile.
+    listFile_.RaiseIfKept();
     if (LineCount(Photo.Text()) <= 0 &&
         MessageDlg(kFirstRunPrompt, mtInformation, mbYesNo) == mrYes)
         N7Click();
@@ -318,34 +303,8 @@ void TForm1::ReadPass() {
 }
 
 void TForm1::ListWrite() {
-    if (listKept_ == ListKeep::Whole) return;
-    // Gone since (removed, renamed), a file has nothing to keep.
-    const bool there = ProbeRead(ListPath()) != ReadAccess::Absent;
-    if (listKept_ == ListKeep::Names && there) {
-        if (!listAdded_.empty()) AppendToListFile(ListPath(), listAdded_);
-        listAdded_.clear();
-        return;
-    }
-    // The entries of a list file that could not be read at start stay, ahead
-    // of what was registered since; while it still cannot be read, the write
-    // fails with the load's error.
-    if (listUnread_ && there) {
-        ListFileText file = ReadListFile(ListPath());
-        if (file.torn) Raise(WithPath("ファイル %s は開けません", ListPath()));
-        if (file.unspellable > 0) {
-            AppendToListFile(ListPath(), Photo.Text());
-            listUnread_ = false;
-            listKept_ = ListKeep::Names;
-            return;
-        }
-        std::string text = JoinUnreadList(file.text, Photo.Text());
-        WriteWholeFile(ListPath(), text);
-        listUnread_ = false;
-        Photo.SetText(std::move(text));
-        return;
-    }
-    WriteWholeFile(ListPath(), Photo.Text());
-    listUnread_ = false;
+    if (std::optional<std::string> joined = listFile_.Write(Photo.Text()))
+        Photo.SetText(std::move(*joined));
 }
 
 void TForm1::Exit1Click() { Close(); }
@@ -404,11 +363,7 @@ void TForm1::EndListView() {
 // The list with entries from first on appended by us: the order takes them
 // into its pass, and an open list view compares later edits with it.
 void TForm1::AppendToList(std::string text, int first) {
-    if (listKept_ == ListKeep::Names) {
-        std::string added = text.substr(Photo.Text().size());
-        if (added.compare(0, 2, "\r\n") == 0) added.erase(0, 2);
-        listAdded_ += added;
-    }
+    listFile_.Added(text.substr(Photo.Text().size()));
     Photo.SetText(std::move(text));
     order_.Added(first, LineCount(Photo.Text()));
     if (listBeforeEdits_) listBeforeEdits_ = Photo.Text();
@@ -427,13 +382,13 @@ void TForm1::N7Click() {
         AppendToList(std::move(text), first);
     }
     Rearm();
-    if (registered && listKept_ == ListKeep::Whole)
+    if (registered && listFile_.LeftAlone())
         MessageDlg(UnkeptRegistration(), mtInformation, mbOK);
 }
 
 // What a registration says where the list file is left alone at the close.
 Text TForm1::UnkeptRegistration() const {
-    return WithPath("ファイル %s が壊れているため、登録した画像は保存されません。", ListPath());
+    return WithPath("ファイル %s が壊れているため、登録した画像は保存されません。", listFile_.Path());
 }
 
 // The photos under a folder, registered as "画像登録" registers files.
@@ -493,7 +448,7 @@ void TForm1::RegisterPaths(const std::vector<std::wstring>& paths) {
     Rearm();
     if (!complete) return;
     Text summary = RegistrationSummary(result, search.Unnamed());
-    if (result.added > 0 && listKept_ == ListKeep::Whole) summary += "\r\n" + UnkeptRegistration();
+    if (result.added > 0 && listFile_.LeftAlone()) summary += "\r\n" + UnkeptRegistration();
     MessageDlg(summary, mtInformation, mbOK);
 }
 

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "Unit2.h"
+#include "core/cp932.h"
 #include "core/settings.h"
 #include "core/slide_order.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/ExePath.h"
 #include "platform/FolderWalk.h"
 #include "platform/Forms.h"
+#include "platform/ListKeeper.h"
 #include "platform/Menus.h"
 #include "platform/Shell.h"
 #include "platform/StepPreparer.h"
@@ -144,7 +147,6 @@ private:
     void WallpaperSet(const lf::PreparedStep& step);
     void OnPrepared();
     void ShowPaintError(const std::exception_ptr& error);
-    std::string ListPath() const;
 
     // The slideshow's state, read and written by this form alone.
     int CurrentIndex = 0;
@@ -157,14 +159,7 @@ private:
     std::optional<std::string> listBeforeEdits_;  // while the list view is open
     bool stepRunning_ = false;
     lf::PhotoSearch* search_ = nullptr;  // the folders and drops being searched now
-    bool listUnread_ = false;
-    // What the close may do with the list file: write the list over it; only
-    // add what was registered since the start (the file holds names our list
-    // cannot); or leave it alone (it was found cut off, and what was read of
-    // it is not the list).
-    enum class ListKeep { None, Names, Whole };
-    ListKeep listKept_ = ListKeep::None;
-    std::string listAdded_;  // registered since the start, for a file that keeps its names
+    lf::ListKeeper listFile_{lf::ChangeFileExt(lf::ExePath(), ".csv")};  // beside the exe
     bool settingsUnread_ = false;
 
     // What the last wallpaper file was written from, and its stamp after.
