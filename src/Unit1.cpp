@@ -268,38 +268,19 @@ void TForm1::SettingsWrite() {
     s.topMostMark = N3.Checked();
     s.hideOnClick = N14.Checked();
     s.random = Random1.Checked();
+    s.pass = PassToSave(order_.SavedPass(), Photo.Text());
     // Before the options window exists (a close during a start-up box) its
     // keys are left as they are.
     if (option) s.optionWindow = option->Placement();
-    WriteIniSafely(SettingsFilePath(), [&](IniStore& ini) {
-        WriteSettings(ini, s);
-        WritePass(ini);
-    });
+    WriteIniSafely(SettingsFilePath(), [&](IniStore& ini) { WriteSettings(ini, s); });
 }
 
-// The random pass under way, so that a restart with the same list goes on
-// with it; a list changed while the program was not running starts anew.
-namespace {
-const char kPassSection[] = "randomPass";
-}
-
-void TForm1::WritePass(IniStore& ini) {
-    SlideOrder::Pass pass = order_.SavedPass();
-    if (pass.count == 0 && ini.ReadString(kPassSection, "count", "").empty()) return;
-    WriteInteger(ini, kPassSection, "count", pass.count);
-    ini.WriteString(kPassSection, "list", pass.count ? ListFingerprint(Photo.Text()) : "");
-    ini.WriteString(kPassSection, "unshown", EncodeEntrySet(pass.unshown));
-}
-
+// The random pass under way at the last close goes on, with the same list.
 void TForm1::ReadPass() {
     if (!Random1.Checked()) return;
     TIniFile ini(SettingsFilePath());
-    int count = LineCount(Photo.Text());
-    if (ReadInteger(ini, kPassSection, "count", 0) != count ||
-        ini.ReadString(kPassSection, "list", "") != ListFingerprint(Photo.Text()))
-        return;
-    order_.RestorePass({count, DecodeEntrySet(ini.ReadLongString(kPassSection, "unshown"), count)},
-                       count);
+    if (std::optional<SlideOrder::Pass> pass = PassToRestore(ReadSavedPass(ini), Photo.Text()))
+        order_.RestorePass(*pass, pass->count);
 }
 
 void TForm1::ListWrite() {

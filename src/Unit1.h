@@ -124,7 +124,6 @@ private:
     void AppendToList(std::string text, int first);
     lf::Text UnkeptRegistration() const;
     void ReadPass();
-    void WritePass(lf::IniStore& ini);
     bool OfferRemovalIfMissing(const std::string& path);
     void ApplyAsWallpaper(const std::string& path);
 
