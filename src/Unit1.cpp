@@ -179,7 +179,7 @@ void TForm1::WMEndSession() {
 }
 
 void TForm1::WMTrayNotify(LPARAM m) {
-    if (m == WM_LBUTTONDBLCLK && modeA.Checked()) {
+    if (m == WM_LBUTTONDBLCLK && mode_ == StepMode::Window) {
         // Shown but maybe covered: to the front, as a user asking for it expects.
         if (Visible()) BringToFront();
         else SetVisible(true);
@@ -219,15 +219,15 @@ void TForm1::SettingsPhase() {
     ApplyOpacity(s.alp);
     SlideInterval = s.interval;
     SizePolicy = s.pos;
-    if (s.modeA) modeA.SetChecked(true);
-    else modeB.SetChecked(true);
+    SetMode(s.modeA ? StepMode::Window : StepMode::Wallpaper);
     // The two marks start opposite to the stored states: the clicks below
     // turn them over as they apply the frame and the stacking.
     N4.SetChecked(s.borderMark);
     N3.SetChecked(s.topMostMark);
-    N14.SetChecked(s.hideOnClick);
-    Random1.SetChecked(s.random);
+    hideOnClick_ = s.hideOnClick;
+    N14.SetChecked(hideOnClick_);
     order_.SetRandom(s.random);
+    Random1.SetChecked(order_.Random());
     N4Click();
     N3Click();
     // The frame keeps the outer size, which took the stored client size
@@ -263,11 +263,11 @@ void TForm1::SettingsWrite() {
     s.alp = CurrentOpacity();
     s.interval = SlideInterval;
     s.pos = SizePolicy;
-    s.modeA = modeA.Checked();
+    s.modeA = mode_ == StepMode::Window;
     s.borderMark = N4.Checked();
     s.topMostMark = N3.Checked();
-    s.hideOnClick = N14.Checked();
-    s.random = Random1.Checked();
+    s.hideOnClick = hideOnClick_;
+    s.random = order_.Random();
     s.pass = PassToSave(order_.SavedPass(), Photo.Text());
     // Before the options window exists (a close during a start-up box) its
     // keys are left as they are.
@@ -277,7 +277,7 @@ void TForm1::SettingsWrite() {
 
 // The random pass under way at the last close goes on, with the same list.
 void TForm1::ReadPass() {
-    if (!Random1.Checked()) return;
+    if (!order_.Random()) return;
     TIniFile ini(SettingsFilePath());
     if (std::optional<SlideOrder::Pass> pass = PassToRestore(ReadSavedPass(ini), Photo.Text()))
         order_.RestorePass(*pass, pass->count);
@@ -465,7 +465,7 @@ void TForm1::Delete1Click() {
 }
 
 void TForm1::ListViewClick() {
-    if (modeB.Checked()) {
+    if (mode_ == StepMode::Wallpaper) {
         MessageDlg("壁紙チェンジャーモードでは利用できません。", mtInformation, mbOK);
         return;
     }
@@ -495,7 +495,7 @@ TForm1::StepEnd TForm1::RunStep(StepDirection direction) {
     std::exception_ptr paintError;
     try {
         Timer1.SetInterval(0);
-        if (modeB.Checked()) EnterWallpaperMode();
+        if (mode_ == StepMode::Wallpaper) EnterWallpaperMode();
         TakeListEdits();
         // A step still waiting for its picture is overtaken: the last one wins.
         waiting_.reset();
@@ -550,14 +550,13 @@ StepTarget TForm1::TargetFor(int index, std::uint64_t revision) {
     t.index = index;
     t.path = LineAt(Photo.Text(), index);
     t.stamp = StampOf(t.path);
-    if (modeA.Checked()) {
-        t.mode = StepMode::Window;
+    t.mode = mode_;
+    if (mode_ == StepMode::Window) {
         t.client = {ClientWidth(), ClientHeight()};
         t.window = {Left(), Top(), Left() + Width(), Top() + Height()};
         t.workArea = WorkAreaOf(Handle());
         t.sizePolicy = SizePolicy;
     } else {
-        t.mode = StepMode::Wallpaper;
         t.placement = CurrentWallpaperPlacement();
         t.monitors = MonitorPixelSizes();
         t.virtualScreen = VirtualScreenPixels();
@@ -839,25 +838,32 @@ void TForm1::StepNow(StepDirection direction) {
 // or its step still waits for its picture; the next step is prepared for
 // what holds now.
 void TForm1::Rearm() {
-    if (!Pause1.Checked() && !waiting_) Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+    if (!paused_ && !waiting_) Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
     PrepareAhead();
 }
 
 void TForm1::Pause1Click() {
-    Pause1.SetChecked(!Pause1.Checked());
+    paused_ = !paused_;
+    Pause1.SetChecked(paused_);
     Timer1.SetInterval(0);
     Rearm();
 }
 
 void TForm1::Random1Click() {
-    Random1.SetChecked(!Random1.Checked());
-    order_.SetRandom(Random1.Checked());
+    order_.SetRandom(!order_.Random());
+    Random1.SetChecked(order_.Random());
     PrepareAhead();
 }
 
+// The marks show the mode; the form's field holds it.
+void TForm1::SetMode(StepMode mode) {
+    mode_ = mode;
+    modeA.SetChecked(mode == StepMode::Window);
+    modeB.SetChecked(mode == StepMode::Wallpaper);
+}
+
 void TForm1::modeAClick() {
-    modeA.SetChecked(true);
-    modeB.SetChecked(false);
+    SetMode(StepMode::Window);
     winoption.SetVisible(true);
     SetVisible(true);
     if (RunStep(StepDirection::Forward) == StepEnd::Failed) return;
@@ -872,8 +878,7 @@ void TForm1::modeBClick() {
 
 void TForm1::EnterWallpaperMode() {
     if (Photo.Visible()) ListViewClick();
-    modeA.SetChecked(false);
-    modeB.SetChecked(true);
+    SetMode(StepMode::Wallpaper);
     winoption.SetVisible(false);
     SetVisible(false);
     if (option) option->winOption.SetVisible(false);
@@ -911,12 +916,9 @@ void TForm1::N3Click() {
 }
 
 void TForm1::N14Click() {
-    if (N14.Checked()) {
-        N14.SetChecked(false);
-    } else {
-        N14.SetChecked(true);
-        MessageDlg(kHideOnClickHelp, mtInformation, mbOK);
-    }
+    hideOnClick_ = !hideOnClick_;
+    N14.SetChecked(hideOnClick_);
+    if (hideOnClick_) MessageDlg(kHideOnClickHelp, mtInformation, mbOK);
     if (Photo.Visible()) ListViewClick();
 }
 
@@ -967,7 +969,7 @@ void TForm1::OpenShownPhoto() {
 }
 
 void TForm1::Image1Click() {
-    if (N14.Checked()) SetVisible(false);
+    if (hideOnClick_) SetVisible(false);
 }
 
 void TForm1::ApplyOpacity(int value) {

@@ -50,7 +50,7 @@ public:
     lf::TMenuItem modeA;        // "ウィンドウ": window mode
     lf::TMenuItem modeB;        // "壁紙チェンジャー": wallpaper mode
     lf::TMenuItem Prev1;        // "前を表示": back through the photos shown
-    lf::TMenuItem Pause1;       // "一時停止": no tick runs a step while checked
+    lf::TMenuItem Pause1;       // "一時停止": the slideshow paused
     lf::TMenuItem Random1;      // "ランダムに表示": random passes instead of list order
 
     // Handlers.
@@ -116,6 +116,7 @@ private:
     void StepNow(StepDirection direction);
     void Rearm();
     void EnterWallpaperMode();
+    void SetMode(lf::StepMode mode);
     bool OnKey(WPARAM key);
     void OnWheel(int delta);
     void OpenShownPhoto();
@@ -153,6 +154,10 @@ private:
     int SlideInterval = 0;
     std::string SizePolicy;
 
+    // The menu's marks show these; the random mode is the order's.
+    lf::StepMode mode_ = lf::StepMode::Window;
+    bool paused_ = false;       // no tick runs a step
+    bool hideOnClick_ = false;  // a click on the photo hides the window
     lf::SlideOrder order_{lf::RandomSeed()};
     int wheel_ = 0;  // wheel movement short of a notch
     std::optional<std::string> listBeforeEdits_;  // while the list view is open
