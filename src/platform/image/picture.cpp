@@ -141,6 +141,68 @@ constexpr std::size_t kHeadBytes = 128 * 1024;
 
 }  // namespace
 
+// What the headers say of a photo: its decoder, and its size and
+// orientation as shown.
+struct PhotoHeader {
+    LoadedImage::Format format = LoadedImage::Format::None;
+    int width = 0, height = 0;
+    bool grey = false;
+    int orientation = kOrientationUpright;
+};
+
+namespace {
+
+// The header from a photo's first bytes: head is the whole photo when path
+// is empty, else the start of the file at path, which is read again for
+// what the start does not hold.
+PhotoHeader ReadPhotoHeader(PhotoBytes head, const std::string& path, const std::string& name) {
+    using Format = LoadedImage::Format;
+    PhotoHeader h;
+    if (!head || head->empty()) return h;
+    if (head->size() >= 2 && (*head)[0] == 'B' && (*head)[1] == 'M') {
+        const BitmapInfo bmp = ReadBitmapHeader(*head);
+        h.format = Format::Bitmap;
+        h.width = bmp.width;
+        h.height = bmp.height;
+        h.grey = bmp.grey;
+        return h;
+    }
+    if (ForSystemDecoder(*head)) {
+        // Opened for the header only: the decode opens it again, so that
+        // nothing of the decoder's stays while the photo is shown. Of a file
+        // it reads the whole, here for the header only.
+        if (!path.empty()) {
+            head.reset();
+            head = ReadSystemPhoto(path);
+        }
+        const FrameInfo info = OpenFrameOrRaise(head, name)->Info();
+        CheckFrameSize(info);
+        h.format = Format::System;
+        h.width = info.width;
+        h.height = info.height;
+        h.grey = info.grey;
+        if (info.orientation >= 1 && info.orientation <= 8) h.orientation = info.orientation;
+    } else {
+        PhotoSource source(path, head);
+        JpegHeader header;
+        int code = ReadJpegHeader(source.Jpeg(), &header);
+        if (source.failed) RaiseCannotOpen(path);
+        if (code != 0) RaiseDecoderError(code);
+        h.format = Format::Jpeg;
+        h.width = header.width;
+        h.height = header.height;
+        h.grey = header.color == JpegColor::Gray;
+        // A damaged or missing tag shows the photo as stored. A file's Exif
+        // segment comes first in it.
+        const std::size_t exifBytes = path.empty() ? head->size() : std::min(head->size(), kHeadBytes);
+        if (int o = JpegOrientation(head->data(), exifBytes)) h.orientation = o;
+    }
+    if (OrientationSwapsSides(h.orientation)) std::swap(h.width, h.height);
+    return h;
+}
+
+}  // namespace
+
 void LoadedImage::LoadFromFile(const std::string& path) {
     UniqueFile file(OpenForReading(path));
     if (!file) RaiseCannotOpen(path);
@@ -158,97 +220,25 @@ void LoadedImage::LoadFromFile(const std::string& path) {
         LoadFromBytes(std::move(head), path);
         return;
     }
-    Format format = Format::Bitmap;
-    int width = 0, height = 0;
-    bool grey = false;
-    int orientation = kOrientationUpright;
-    if (ForSystemDecoder(*head)) {
-        // The system's decoder reads the whole file, here for the header only.
-        head.reset();
-        const FrameInfo info = OpenFrameOrRaise(ReadSystemPhoto(path), path)->Info();
-        CheckFrameSize(info);
-        format = Format::System;
-        width = info.width;
-        height = info.height;
-        grey = info.grey;
-        if (info.orientation >= 1 && info.orientation <= 8) orientation = info.orientation;
-        if (OrientationSwapsSides(orientation)) std::swap(width, height);
-    } else if ((*head)[0] == 'B' && (*head)[1] == 'M') {
-        const BitmapInfo bmp = ReadBitmapHeader(*head);
-        width = bmp.width;
-        height = bmp.height;
-        grey = bmp.grey;
-    } else {
-        format = Format::Jpeg;
-        PhotoSource source(path, nullptr);
-        JpegHeader header;
-        int code = ReadJpegHeader(source.Jpeg(), &header);
-        if (source.failed) RaiseCannotOpen(path);
-        if (code != 0) RaiseDecoderError(code);
-        width = header.width;
-        height = header.height;
-        grey = header.color == JpegColor::Gray;
-        // A damaged or missing tag shows the photo as stored. The Exif
-        // segment comes first in the file.
-        head->resize(std::min(head->size(), kHeadBytes));
-        if (int o = JpegOrientation(head->data(), head->size())) orientation = o;
-        if (OrientationSwapsSides(orientation)) std::swap(width, height);
-    }
-    path_ = path;
-    bytes_.reset();
-    format_ = format;
-    width_ = width;
-    height_ = height;
-    grayscale_ = grey;
-    orientation_ = orientation;
-    name_ = path;
+    Loaded(ReadPhotoHeader(std::move(head), path, path), path, nullptr, path);
 }
 
 void LoadedImage::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>> bytes,
                           const std::string& name) {
-    Format format = Format::None;
-    int width = 0, height = 0;
-    bool grey = false;
-    int orientation = kOrientationUpright;
-    if (bytes && !bytes->empty()) {
-        if (bytes->size() >= 2 && (*bytes)[0] == 'B' && (*bytes)[1] == 'M') {
-            const BitmapInfo bmp = ReadBitmapHeader(*bytes);
-            format = Format::Bitmap;
-            width = bmp.width;
-            height = bmp.height;
-            grey = bmp.grey;
-        } else if (ForSystemDecoder(*bytes)) {
-            // Opened for the header only: the decode opens it again, so that
-            // nothing of the decoder's stays while the photo is shown.
-            const FrameInfo info = OpenFrameOrRaise(bytes, name)->Info();
-            CheckFrameSize(info);
-            format = Format::System;
-            width = info.width;
-            height = info.height;
-            grey = info.grey;
-            if (info.orientation >= 1 && info.orientation <= 8) orientation = info.orientation;
-            if (OrientationSwapsSides(orientation)) std::swap(width, height);
-        } else {
-            JpegHeader header;
-            int code = ReadJpegHeader(bytes->data(), bytes->size(), &header);
-            if (code != 0) RaiseDecoderError(code);
-            format = Format::Jpeg;
-            width = header.width;
-            height = header.height;
-            grey = header.color == JpegColor::Gray;
-            // A damaged or missing tag shows the photo as stored.
-            if (int o = JpegOrientation(bytes->data(), bytes->size())) orientation = o;
-            if (OrientationSwapsSides(orientation)) std::swap(width, height);
-        }
-    }
-    path_.clear();
+    const PhotoHeader header = ReadPhotoHeader(bytes, std::string(), name);
+    Loaded(header, std::string(), std::move(bytes), name);
+}
+
+void LoadedImage::Loaded(const PhotoHeader& header, std::string path, PhotoBytes bytes,
+                         std::string name) {
+    path_ = std::move(path);
     bytes_ = std::move(bytes);
-    format_ = format;
-    width_ = width;
-    height_ = height;
-    grayscale_ = grey;
-    orientation_ = orientation;
-    name_ = name;
+    format_ = header.format;
+    width_ = header.width;
+    height_ = header.height;
+    grayscale_ = header.grey;
+    orientation_ = header.orientation;
+    name_ = std::move(name);
 }
 
 void LoadedImage::Decode(Dib& out, std::uint32_t background) const {
