@@ -68,6 +68,21 @@ struct PhotoSource {
     }
 };
 
+// A JPEG's pixels at scaleEighths into out, turned by orientation. The
+// caller's buffer is reused when it suits: a fresh one of tens of megabytes
+// costs more in page faults than a small decode.
+void DecodeJpegInto(PhotoSource& source, int orientation, int scaleEighths, bool fullGrey, Dib& out) {
+    DibSink sink;
+    sink.dib = std::move(out);
+    sink.orientation = orientation;
+    JpegSink s = sink.Callbacks();
+    s.scaleEighths = scaleEighths;
+    s.fullGrey = fullGrey;
+    const int code = DecodeJpeg(source.Jpeg(), &s);
+    out = std::move(sink.dib);
+    source.Finish(code, sink.error);
+}
+
 // A bitmap file read where its rows lie.
 class FileBytes : public BitmapBytes {
 public:
@@ -258,15 +273,8 @@ void LoadedImage::Decode(Dib& out, std::uint32_t background) const {
             return;
         }
         // A 0 x 0 photo goes to the JPEG decoder too, which rejects empty
-        // input. The caller's buffer is reused when it suits: a fresh one of
-        // tens of megabytes costs more in page faults than a small decode.
-        DibSink sink;
-        sink.dib = std::move(out);
-        sink.orientation = orientation_;
-        JpegSink s = sink.Callbacks();
-        const int code = DecodeJpeg(source.Jpeg(), &s);
-        out = std::move(sink.dib);
-        source.Finish(code, sink.error);
+        // input.
+        DecodeJpegInto(source, orientation_, 8, false, out);
     } catch (...) {
         out = Dib();
         throw;
@@ -337,15 +345,9 @@ void LoadedImage::DecodeToCover(int width, int height, Dib& out, std::uint32_t b
         const bool swap = OrientationSwapsSides(orientation_);
         const int storedW = swap ? height_ : width_, storedH = swap ? width_ : height_;
         PhotoSource source(path_, bytes_, cancel_);
-        DibSink sink;
-        sink.dib = std::move(out);
-        JpegSink s = sink.Callbacks();
-        s.scaleEighths = JpegScaleToCover(storedW, storedH, swap ? height : width,
-                                          swap ? width : height);
-        s.fullGrey = true;
-        const int code = DecodeJpeg(source.Jpeg(), &s);
-        out = std::move(sink.dib);
-        source.Finish(code, sink.error);
+        DecodeJpegInto(source, kOrientationUpright,
+                       JpegScaleToCover(storedW, storedH, swap ? height : width, swap ? width : height),
+                       true, out);
     } catch (...) {
         out = Dib();
         throw;
