@@ -4,6 +4,7 @@
 //   WallFloor/x   read, decode into a touched buffer, one write of the bitmap
 //   Window/x      LoadFromFile + DecodeToCover + ReduceDib to 1280 x 720 (fit)
 //   WallFill/x    LoadFromFile + SaveAsBitmap at the size Fill needs on 1920 x 1080
+// (--ratios adds the program's own bitmap over two 1920 x 1080 monitors)
 //   WinFloor/x    read, decode into a touched buffer
 //   Djpeg/x       djpeg -dct float -bmp (process start included)
 //   Convert/x     ImageMagick's convert to BMP (process start included)
@@ -37,8 +38,10 @@
 
 #include <jpeglib.h>
 
+#include "core/desktop_layout.h"
 #include "core/slideshow.h"
 #include "core/wallpaper_size.h"
+#include "platform/image/compose.h"
 #include "platform/image/exif.h"
 #include "platform/image/picture.h"
 #include "platform/image/reduce.h"
@@ -176,6 +179,29 @@ void WallpaperStep(const std::string& path, lf::WallpaperPlacement placement,
     photo.LoadFromFile(path);
     const lf::PixelSize size = lf::WallpaperSize(placement, {photo.Width(), photo.Height()},
                                                  kHdMonitor, {1920, 1080});
+    photo.SaveAsBitmap(out, size.width, size.height);
+}
+
+// Two 1920 x 1080 monitors side by side, the left one primary.
+const std::vector<lf::MonitorArea> kTwoHd{{{0, 0, 1920, 1080}, true}, {{1920, 0, 3840, 1080}, false}};
+
+// The program's own bitmap over both monitors: a photo each (the same one
+// twice when paths holds one), placed by fill.
+void ComposedStep(const std::vector<std::string>& paths, lf::MonitorFill fill, const std::string& out) {
+    std::vector<lf::LoadedImage> photos(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) photos[i].LoadFromFile(paths[i]);
+    std::vector<lf::DesktopPhoto> placed;
+    for (std::size_t i = 0; i < kTwoHd.size(); ++i)
+        placed.push_back({&photos[std::min(i, photos.size() - 1)], kTwoHd[i].rect, fill});
+    lf::ComposeDesktop(placed, lf::BitmapFor(kTwoHd, lf::TileStart::VirtualTopLeft), 0, out);
+}
+
+// Today's Fill step on the same two monitors: one picture, placed by Windows.
+void SystemFillOnTwo(const std::string& path, const std::string& out) {
+    lf::LoadedImage photo;
+    photo.LoadFromFile(path);
+    const lf::PixelSize size = lf::WallpaperSize(lf::WallpaperPlacement::Fill, {photo.Width(), photo.Height()},
+                                                 {{1920, 1080}, {1920, 1080}}, {3840, 1080});
     photo.SaveAsBitmap(out, size.width, size.height);
 }
 
@@ -382,6 +408,16 @@ int RunRatios() {
     goals.push_back({"wallpaper 12 MP, Fill on 1920x1080: now / before", 0.4,
                      [=] { WallpaperStepBefore(phone, out); },
                      [=] { WallpaperStep(phone, lf::WallpaperPlacement::Fill, out); }});
+    const std::string second = kDefaultPhotos[3];
+    if (std::filesystem::exists(second)) {
+        goals.push_back({"whole, 12 MP a monitor on 2x 1920x1080 / Fill, same photos", 1.3,
+                         [=] { ComposedStep({phone, second}, lf::MonitorFill::Fill, out); },
+                         [=] { ComposedStep({phone, second}, lf::MonitorFill::Whole, out); }});
+    }
+    // Beside it: Windows places one picture of a monitor's size on both.
+    goals.push_back({"  beside: whole, one photo on both / Windows' Fill of it", 0,
+                     [=] { SystemFillOnTwo(phone, out); },
+                     [=] { ComposedStep({phone}, lf::MonitorFill::Whole, out); }});
     for (int o = 2; o <= 8; ++o) {
         const std::string turned = TurnedCopy(phone, o);
         const std::string tag = " orientation " + std::to_string(o) + " / upright";
@@ -434,6 +470,11 @@ int RunRatios() {
     std::printf("bytes written a step, 12 MP, Fill on 1920x1080: %.1f MB (before %.1f MB); a day at 10 s: "
                 "%.0f GB (before %.0f GB)\n",
                 now / 1e6, before / 1e6, now * 8640 / 1e9, before * 8640 / 1e9);
+    // The program's own bitmap: the virtual screen's pixels and the header.
+    ComposedStep({phone}, lf::MonitorFill::Whole, out);
+    const std::uintmax_t composed = std::filesystem::file_size(out);
+    std::printf("bytes written a step, whole on 2x 1920x1080: %ju (3840 x 1080 x 3 + 54 = %d)\n",
+                composed, 3840 * 1080 * 3 + 54);
     std::vector<unsigned char> shown(300 * 200 * 3, 1), screen(shown.size());
     std::vector<double> paint;
     for (int i = 0; i < 101; ++i)

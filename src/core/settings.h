@@ -83,6 +83,9 @@ struct Settings {
     // not exist yet, and then its keys are not written.
     std::optional<OptionWindowPlacement> optionWindow;
     bool random = false;  // "ランダムに表示"; absent reads as off
+    // "壁紙の設定": "", "fill" or "whole", and "モニターごとに別の画像".
+    std::string wallpaperFit = {};
+    bool perMonitor = false;
     // Read once the list is, apart from the main window's keys.
     SavedPass pass = {};
 };
@@ -164,6 +167,19 @@ void WritePassText(IniStore& store, const SettingKey& k, const Settings& s) {
     if (PassWritten(store, k, s)) store.WriteString(k.section, k.key, s.pass.*Field);
 }
 
+// Keys that are written only once used: a value that is not the default,
+// or one the file holds already; a file of a program that never used them
+// stays as it was.
+void WriteTextOnceUsed(IniStore& store, const SettingKey& k, const std::string& value);
+template <std::string Settings::*Field>
+void WriteUsedText(IniStore& store, const SettingKey& k, const Settings& s) {
+    WriteTextOnceUsed(store, k, s.*Field);
+}
+template <bool Settings::*Field>
+void WriteUsedSwitch(IniStore& store, const SettingKey& k, const Settings& s) {
+    WriteTextOnceUsed(store, k, s.*Field ? "True" : "");
+}
+
 // "Last" reads as the index before the one to show, and stores the index shown.
 void ReadLast(IniStore& store, const SettingKey& k, Settings& s);
 void WriteLast(IniStore& store, const SettingKey& k, const Settings& s);
@@ -184,6 +200,10 @@ constexpr SettingBinding OptionWin() { return {ReadOptionWin<Field>, WriteOption
 template <std::string SavedPass::*Field>
 constexpr SettingBinding PassText() { return {ReadPassText<Field>, WritePassText<Field>}; }
 constexpr SettingBinding kPassCount{ReadPassCount, WritePassCount};
+template <std::string Settings::*Field>
+constexpr SettingBinding UsedText() { return {ReadText<Field>, WriteUsedText<Field>}; }
+template <bool Settings::*Field>
+constexpr SettingBinding UsedSwitch() { return {ReadOn<Field>, WriteUsedSwitch<Field>}; }
 constexpr SettingBinding kLast{ReadLast, WriteLast};
 constexpr SettingBinding kMode{ReadMode, WriteMode};
 
@@ -217,9 +237,11 @@ inline constexpr SettingKey kSettingKeys[] = {
     {"optionWin", "H", 220, nullptr, SettingForm::Options, 4,
      binding::OptionWin<&OptionWindowPlacement::height>()},
     {"option", "rnd", 0, "", SettingForm::Main, 16, binding::Switch<&Settings::random>()},
-    {"randomPass", "count", 0, nullptr, SettingForm::Pass, 17, binding::kPassCount},
-    {"randomPass", "list", 0, "", SettingForm::Pass, 18, binding::PassText<&SavedPass::list>()},
-    {"randomPass", "unshown", 0, "", SettingForm::Pass, 19,
+    {"option", "wfit", 0, "", SettingForm::Main, 17, binding::UsedText<&Settings::wallpaperFit>()},
+    {"option", "wmon", 0, "", SettingForm::Main, 18, binding::UsedSwitch<&Settings::perMonitor>()},
+    {"randomPass", "count", 0, nullptr, SettingForm::Pass, 19, binding::kPassCount},
+    {"randomPass", "list", 0, "", SettingForm::Pass, 20, binding::PassText<&SavedPass::list>()},
+    {"randomPass", "unshown", 0, "", SettingForm::Pass, 21,
      binding::PassText<&SavedPass::unshown>()},
 };
 
@@ -248,8 +270,8 @@ constexpr std::array<std::size_t, kSettingCount> WriteOrderOf() {
 }  // namespace binding
 
 // The order of the settings write, as indices into kSettingKeys: "H", "W",
-// "T", "L" of both windows, then the options, "rnd", then the random pass. A file
-// written from scratch lists its sections and keys in this order.
+// "T", "L" of both windows, then the options, "rnd", "wfit" and "wmon", then the
+// random pass. A file written from scratch lists its sections and keys in this order.
 inline constexpr std::array<std::size_t, kSettingCount> kWriteOrder = binding::WriteOrderOf();
 
 // The main window's keys; optionWindow stays empty.

@@ -33,6 +33,42 @@ int SlideOrder::PeekNext(int current, int count) const {
     return copy.Next(current, count);
 }
 
+std::vector<int> SlideOrder::NextGroup(int current, int count, int size) {
+    std::vector<int> group;
+    for (int i = 0; i < std::max(size, 1); ++i) {
+        // Enough entries for a group without repeats: a new pass keeps the
+        // group's own entries away from its first draws.
+        if (count >= 2 * size) {
+            avoid_ = group;
+            drawsLeft_ = static_cast<std::size_t>(size - i);
+        }
+        current = Next(current, count);
+        group.push_back(current);
+    }
+    avoid_.clear();
+    return group;
+}
+
+std::vector<int> SlideOrder::PeekNextGroup(int current, int count, int size) const {
+    SlideOrder copy(*this);
+    return copy.NextGroup(current, count, size);
+}
+
+std::vector<int> SlideOrder::PreviousGroup(int current, int count, int size) {
+    size = std::max(size, 1);
+    // Back to the last entry of the group before, then on back to its
+    // first, and forward through the history again to its last.
+    for (int i = 0; i < size; ++i) current = Previous(current, count);
+    std::vector<int> group{current};
+    int first = current;
+    for (int i = 1; i < size; ++i) {
+        first = Previous(first, count);
+        group.insert(group.begin(), first);
+    }
+    for (int i = 1; i < size; ++i) Next(group[static_cast<std::size_t>(i - 1)], count);
+    return group;
+}
+
 int SlideOrder::Previous(int current, int count) {
     ++revision_;
     if (at_ >= 2 && history_[at_ - 2] < count) {
@@ -124,6 +160,23 @@ void SlideOrder::StartPass(int current, int count) {
     // A pass never begins with the photo the last one ended on.
     if (count > 1 && pass_.back() == current)
         std::swap(pass_.back(), pass_[static_cast<std::size_t>(RandomBelow(count - 1))]);
+    // Nor with an entry of the group being drawn: those go behind the draws
+    // the group still takes.
+    const std::size_t front = std::min(drawsLeft_, pass_.size());
+    if (avoid_.empty() || static_cast<std::size_t>(count) < avoid_.size() + 2 * front) return;
+    auto avoided = [this](int index) {
+        return std::find(avoid_.begin(), avoid_.end(), index) != avoid_.end();
+    };
+    const std::size_t n = pass_.size();
+    for (std::size_t k = 0; k < front; ++k) {
+        std::size_t at = n - 1 - k;
+        if (!avoided(pass_[at])) continue;
+        for (std::size_t j = 0; j < n - front; ++j)
+            if (!avoided(pass_[j]) && pass_[j] != current) {
+                std::swap(pass_[at], pass_[j]);
+                break;
+            }
+    }
 }
 
 int SlideOrder::RandomBelow(int n) {

@@ -11,9 +11,25 @@
 #include "core/error.h"
 #include "core/slideshow.h"
 #include "core/wallpaper_size.h"
+#include "platform/image/compose.h"
 #include "platform/Shell.h"
 
 namespace lf {
+
+void ComposeWallpaper(const StepTarget& t, const FilePath& file, const std::atomic<bool>* cancel) {
+    if (t.areas.empty() || (t.perMonitor && t.paths.empty())) Raise("壁紙を作成できません");
+    std::vector<std::string> paths = t.perMonitor ? t.paths : std::vector<std::string>{t.path};
+    std::vector<LoadedImage> photos(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        photos[i].LoadFromFile(paths[i]);
+        photos[i].SetCancel(cancel);
+    }
+    std::vector<DesktopPhoto> placed;
+    const MonitorFill fill = FillFor(t.fit, t.placement);
+    for (std::size_t i = 0; i < t.areas.size(); ++i)
+        placed.push_back({&photos[t.perMonitor ? std::min(i, photos.size() - 1) : 0], t.areas[i].rect, fill});
+    ComposeDesktop(placed, BitmapFor(t.areas, t.tileStart), t.desktopColour, file, cancel);
+}
 
 PreparedStep PrepareStep(const StepJob& job, const std::atomic<bool>& cancel) {
     PreparedStep out;
@@ -34,6 +50,17 @@ PreparedStep PrepareStep(const StepJob& job, const std::atomic<bool>& cancel) {
     if (t.mode == StepMode::Wallpaper && !CanWriteFile(*job.side)) {
         out.sideRefused = true;
         return out;
+    }
+    if (Composed(t)) {
+        try {
+            ComposeWallpaper(t, *job.side, &cancel);
+            out.sideWritten = true;
+        } catch (const DecodeCancelled&) {
+            throw;
+        } catch (...) {
+            out.error = std::current_exception();
+        }
+        return out;  // nothing of the photos stays in memory
     }
     auto photo = std::make_shared<LoadedImage>();
     try {

@@ -126,6 +126,7 @@ TEST(CoreSettings, ReadWithoutFileGivesFirstStartState) {
         {"option", "Last", ""}, {"option", "alp", ""}, {"option", "int", ""},
         {"option", "pos", "tate"}, {"option", "mode", "A"}, {"option", "Bord", "True"},
         {"option", "Top", "False"}, {"option", "mini", ""}, {"option", "rnd", ""},
+        {"option", "wfit", ""}, {"option", "wmon", ""},
     };
     EXPECT_EQ(store.reads, expectedReads);
     // Framed and not on top: the start's clicks turn the marks over.
@@ -225,6 +226,43 @@ TEST_F(CoreSettingsWrite, WritesEveryKeyInOrder) {
         {"option", "Top", ""}, {"option", "mini", "True"}, {"option", "rnd", ""},
     };
     EXPECT_EQ(store.writes, expected);
+}
+
+// The wallpaper's keys come after "rnd" once used, and stay once there;
+// a program that never used them writes the file as before.
+TEST_F(CoreSettingsWrite, WallpaperKeysOnceUsed) {
+    const struct {
+        const char* name;
+        std::string fit;
+        bool perMonitor;
+        std::map<FakeStore::Key, std::string> before;
+        std::vector<std::vector<std::string>> tail;  // the writes after "rnd"
+    } cases[] = {
+        {"never used", "", false, {}, {}},
+        {"whole", "whole", false, {}, {{"option", "wfit", "whole"}}},
+        {"per monitor", "", true, {}, {{"option", "wmon", "True"}}},
+        {"back to the defaults", "", false, {{{"option", "wfit"}, "fill"}, {{"option", "wmon"}, "True"}},
+         {{"option", "wfit", ""}, {"option", "wmon", ""}}},
+        {"both", "fill", true, {}, {{"option", "wfit", "fill"}, {"option", "wmon", "True"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeStore s;
+        s.values = c.before;
+        lf::Settings m = main;
+        m.wallpaperFit = c.fit;
+        m.perMonitor = c.perMonitor;
+        lf::WriteSettings(s, m);
+        std::size_t rnd = 0;
+        while (rnd < s.writes.size() && s.writes[rnd][1] != "rnd") ++rnd;
+        ASSERT_LT(rnd, s.writes.size());
+        EXPECT_EQ(std::vector<std::vector<std::string>>(s.writes.begin() + rnd + 1, s.writes.end()), c.tail);
+        FakeStore back;
+        back.values = s.values;
+        lf::Settings read = lf::ReadMainSettings(back);
+        EXPECT_EQ(read.wallpaperFit, c.fit);
+        EXPECT_EQ(read.perMonitor, c.perMonitor);
+    }
 }
 
 TEST_F(CoreSettingsWrite, NegativesAndOppositeSwitches) {

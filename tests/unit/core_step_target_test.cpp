@@ -29,6 +29,9 @@ struct World {
     lf::PixelSize screen{1920, 1080};
     std::string file = "C:\\windows\\LFWallpaper.bmp";
     std::vector<lf::FileStamp> stamps;
+    lf::WallpaperFit fit = lf::WallpaperFit::System;
+    bool perMonitor = false;
+    std::vector<lf::MonitorArea> areas{{{0, 0, 1920, 1080}, true}};
 
     World() {
         for (int i = 0; i < 6; ++i) {
@@ -54,6 +57,17 @@ struct World {
         t.monitors = monitors;
         t.virtualScreen = screen;
         t.file = file;
+        t.fit = fit;
+        t.perMonitor = perMonitor;
+        if (lf::Composed(t)) {
+            t.areas = areas;
+            t.indices = perMonitor ? order.PeekNextGroup(current, Count(), int(areas.size()))
+                                   : std::vector<int>{t.index};
+            for (int i : t.indices) {
+                t.paths.push_back(list[static_cast<std::size_t>(i)]);
+                t.stamps.push_back(stamps[static_cast<std::size_t>(i)]);
+            }
+        }
         return t;
     }
 };
@@ -134,6 +148,9 @@ TEST(CoreStepTarget, WhatThrowsAPreparedStepAway) {
          [](World& w) { w.placement = WallpaperPlacement::Tile; }, true},
         {"a monitor changed in window mode", StepMode::Window,
          [](World& w) { w.monitors[0] = {800, 600}; }, true},
+        {"the program's placement chosen", StepMode::Wallpaper,
+         [](World& w) { w.fit = lf::WallpaperFit::Whole; }, false},
+        {"a photo per monitor chosen", StepMode::Wallpaper, [](World& w) { w.perMonitor = true; }, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -141,6 +158,38 @@ TEST(CoreStepTarget, WhatThrowsAPreparedStepAway) {
         w.mode = r.mode;
         const StepTarget made = w.Ahead();
         EXPECT_EQ(made.index, 2);
+        r.change(w);
+        EXPECT_EQ(lf::StillRight(made, w.Ahead()), r.kept);
+    }
+}
+
+// The program's own placement: what it composes from counts too.
+TEST(CoreStepTarget, WhatThrowsAComposedStepAway) {
+    struct Row {
+        const char* what;
+        std::function<void(World&)> change;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"nothing", [](World&) {}, true},
+        {"fill for whole", [](World& w) { w.fit = lf::WallpaperFit::Fill; }, false},
+        {"one photo for all", [](World& w) { w.perMonitor = false; }, false},
+        {"the second monitor moved, same size", [](World& w) { w.areas[1].rect = {-1280, 0, 0, 1024}; }, false},
+        {"the primary moved to the other monitor",
+         [](World& w) { std::swap(w.areas[0].primary, w.areas[1].primary); }, false},
+        {"the second monitor's photo rewritten", [](World& w) { w.stamps[3].written += 1; }, false},
+        {"a photo no monitor shows rewritten", [](World& w) { w.stamps[5].written += 1; }, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        World w;
+        w.mode = StepMode::Wallpaper;
+        w.fit = lf::WallpaperFit::Whole;
+        w.perMonitor = true;
+        w.areas = {{{0, 0, 1920, 1080}, true}, {{1920, 0, 3200, 1024}, false}};
+        w.monitors = {{1920, 1080}, {1280, 1024}};
+        const StepTarget made = w.Ahead();
+        ASSERT_EQ(made.indices, (std::vector<int>{2, 3}));
         r.change(w);
         EXPECT_EQ(lf::StillRight(made, w.Ahead()), r.kept);
     }
