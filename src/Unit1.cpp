@@ -819,6 +819,16 @@ void TForm1::ShowPaintError(const std::exception_ptr& error) {
     }
 }
 
+// A box holds the slideshow: what the worker made is shown once it is
+// answered.
+bool TForm1::HeldByBox(PreparedStep& step) {
+    if (!stepRunning_ && !Application->ShowingError()) return false;
+    held_ = std::move(step);
+    if (!retryTimer_) retryTimer_ = Application->AddTimer([this] { OnPrepared(); });
+    SetTimer(Application->Handle(), retryTimer_, 100, nullptr);
+    return true;
+}
+
 // The worker is done: ahead of its step, it waits for the tick; for the step
 // taken, it is shown now, if it still is what that step needs.
 void TForm1::OnPrepared() {
@@ -835,13 +845,7 @@ void TForm1::OnPrepared() {
         if (step->work == StepWork::Prepare) ready_ = std::move(step);
         return;
     }
-    if (stepRunning_ || Application->ShowingError()) {
-        // A box holds the slideshow: shown once it is answered.
-        held_ = std::move(step);
-        if (!retryTimer_) retryTimer_ = Application->AddTimer([this] { OnPrepared(); });
-        SetTimer(Application->Handle(), retryTimer_, 100, nullptr);
-        return;
-    }
+    if (HeldByBox(*step)) return;
     FlagScope running(stepRunning_);
     std::exception_ptr paintError;
     try {
@@ -885,12 +889,7 @@ void TForm1::OnPrepared() {
 // The photos shown, composed again for the screens: shown once made, then
 // set; the slideshow's timer is left as it runs.
 void TForm1::OnRecomposed(PreparedStep step) {
-    if (stepRunning_ || Application->ShowingError()) {
-        held_ = std::move(step);
-        if (!retryTimer_) retryTimer_ = Application->AddTimer([this] { OnPrepared(); });
-        SetTimer(Application->Handle(), retryTimer_, 100, nullptr);
-        return;
-    }
+    if (HeldByBox(step)) return;
     FlagScope running(stepRunning_);
     try {
         if (step.work == StepWork::SetWallpaper) {

@@ -178,6 +178,7 @@ private:
     void WallpaperSet(const lf::PreparedStep& step);
     void OnRecomposed(lf::PreparedStep step);
     void OnPrepared();
+    bool HeldByBox(lf::PreparedStep& step);
     void ShowPaintError(const std::exception_ptr& error);
 
     // The slideshow's state, read and written by this form alone.
