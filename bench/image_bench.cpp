@@ -10,6 +10,9 @@
 //   Convert/x     ImageMagick's convert to BMP (process start included)
 //   Pillow/x      Pillow's Image.open(x).save(bmp), in one Python process that
 //                 stays up, so interpreter start is not counted
+//   FadeFrame     one frame of a fade in a 1920 x 1080 client: the blend of
+//                 the two client-sized pictures (the copy to the window is a
+//                 Repaint's)
 //   Repaint       an unchanged repaint: the scaled picture is kept, so a paint
 //                 copies 1920 x 1080 x 3 bytes; a memcpy of that is the proxy
 // Photos: LUMIFRAME_BENCH_PHOTOS (paths separated by ':'), else photos that
@@ -40,6 +43,7 @@
 
 #include "core/desktop_layout.h"
 #include "core/slideshow.h"
+#include "platform/image/blend.h"
 #include "core/wallpaper_size.h"
 #include "platform/image/compose.h"
 #include "platform/image/exif.h"
@@ -322,6 +326,22 @@ void Repaint(benchmark::State& state) {
     }
 }
 
+void FadeFrame(benchmark::State& state) {
+    const std::size_t n = 1920 * 1080;
+    std::vector<std::uint32_t> from(n), to(n), frame(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        from[i] = std::uint32_t(i * 2654435761u);
+        to[i] = std::uint32_t(i * 40503u);
+    }
+    int weight = 0;
+    for (auto _ : state) {
+        lf::BlendPixels(from.data(), to.data(), frame.data(), n, weight);
+        weight = (weight + 15) % 256;
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 // A copy of the photo with an Exif block before its other markers that says
 // "turned 90 degrees clockwise"; the copy's path.
 std::string TurnedCopy(const std::string& path, int orientation = 6) {
@@ -530,6 +550,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Convert/" + name).c_str(), Convert, path)->UseRealTime();
         benchmark::RegisterBenchmark(("Pillow/" + name).c_str(), Pillow, path)->UseRealTime();
     }
+    benchmark::RegisterBenchmark("FadeFrame/1920x1080", FadeFrame)->UseRealTime();
     benchmark::RegisterBenchmark("Repaint/1920x1080", Repaint)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

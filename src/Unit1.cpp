@@ -7,12 +7,14 @@
 #include "core/flag_scope.h"
 #include "core/messages.h"
 #include "core/opacity.h"
+#include "core/photo_frame.h"
 #include "core/photo_list.h"
 #include "core/registration.h"
 #include "core/run_value.h"
 #include "core/settings.h"
 #include "core/slideshow.h"
 #include "homepage.h"
+#include "platform/DateTaken.h"
 #include "platform/Drops.h"
 #include "platform/ExePath.h"
 #include "platform/FolderPicker.h"
@@ -77,6 +79,9 @@ const FieldRow<TForm1> kFields[] = {
     {"walloption", Field<&TForm1::walloption>}, {"WallSystem1", Field<&TForm1::WallSystem1>},
     {"WallFill1", Field<&TForm1::WallFill1>}, {"WallWhole1", Field<&TForm1::WallWhole1>},
     {"N17", Field<&TForm1::N17>},             {"WallPerMonitor1", Field<&TForm1::WallPerMonitor1>},
+    {"N18", Field<&TForm1::N18>},             {"Fade1", Field<&TForm1::Fade1>},
+    {"DateCaption1", Field<&TForm1::DateCaption1>},
+    {"N19", Field<&TForm1::N19>},             {"WallCaption1", Field<&TForm1::WallCaption1>},
 };
 
 const HandlerRow<TForm1> kHandlers[] = {
@@ -98,6 +103,8 @@ const HandlerRow<TForm1> kHandlers[] = {
     {"WallFill1Click", &TForm1::WallFill1Click},
     {"WallWhole1Click", &TForm1::WallWhole1Click},
     {"WallPerMonitor1Click", &TForm1::WallPerMonitor1Click},
+    {"Fade1Click", &TForm1::Fade1Click},       {"DateCaption1Click", &TForm1::DateCaption1Click},
+    {"WallCaption1Click", &TForm1::WallCaption1Click},
 };
 
 const HandlerRow<TForm1, TCloseAction&> kCloseHandlers[] = {
@@ -174,6 +181,8 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         LRESULT result = TForm::WndProc(msg, wp, lp);
         if (!stepRunning_) PrepareAhead();
         if (msg == WM_DISPLAYCHANGE) ScheduleRecompose();
+        // The taskbar moved: the wallpaper's caption goes above it.
+        if (msg == WM_SETTINGCHANGE && wp == SPI_SETWORKAREA && WallCaption1.Checked()) ScheduleRecompose();
         return result;
     }
     case WM_ENDSESSION:
@@ -256,6 +265,9 @@ void TForm1::SettingsPhase() {
     perMonitor_ = s.perMonitor;
     WallPerMonitor1.SetChecked(perMonitor_);
     ReadDesktopSection();
+    Fade1.SetChecked(s.fade);
+    DateCaption1.SetChecked(s.caption);
+    WallCaption1.SetChecked(s.wallpaperCaption);
     N4Click();
     N3Click();
     // The frame keeps the outer size, which took the stored client size
@@ -298,6 +310,9 @@ void TForm1::SettingsWrite() {
     s.random = order_.Random();
     s.wallpaperFit = FitText(fit_);
     s.perMonitor = perMonitor_;
+    s.fade = Fade1.Checked();
+    s.caption = DateCaption1.Checked();
+    s.wallpaperCaption = WallCaption1.Checked();
     s.pass = PassToSave(order_.SavedPass(), Photo.Text());
     // Before the options window exists (a close during a start-up box) its
     // keys are left as they are.
@@ -506,6 +521,7 @@ void TForm1::ListViewClick() {
     if (Photo.Visible()) {
         EndListView();
     } else {
+        Image1.EndFade();
         listBeforeEdits_ = Photo.Text();
         ListView.SetChecked(true);
         Photo.SetVisible(true);
@@ -526,6 +542,8 @@ TForm1::StepEnd TForm1::RunStep(StepDirection direction) {
     // step meanwhile.
     if (stepRunning_ || Application->ShowingError()) return StepEnd::Refused;
     FlagScope running(stepRunning_);
+    // A fade under way ends at its photo; this step goes on from there.
+    Image1.EndFade();
     std::exception_ptr paintError;
     try {
         Timer1.SetInterval(0);
@@ -607,6 +625,7 @@ StepTarget TForm1::TargetFor(const std::vector<int>& group, std::uint64_t revisi
         t.file = wallpaperFile_->Text();
         t.fit = fit_;
         t.perMonitor = perMonitor_;
+        t.caption = WallCaption1.Checked();
         if (Composed(t)) {
             t.areas = InMonitorOrder(MonitorAreas());
             t.tileStart = WallpaperTileStart();
@@ -682,6 +701,7 @@ void TForm1::AskFor(const StepTarget& target) {
     job.background = std::uint32_t(GetRValue(back)) << 16 | std::uint32_t(GetGValue(back)) << 8 |
                      GetBValue(back);
     if (target.mode == StepMode::Wallpaper) job.side = SideFile();
+    if (target.caption) job.glyphs = WallpaperGlyphs();
     preparer_.Ask(std::move(job));
     asked_ = target;
 }
@@ -758,7 +778,7 @@ void TForm1::WriteInPlace(const StepTarget& t) {
     }
     lastWallpaper_.reset();
     const FilePath& file = *wallpaperFile_;
-    ComposeWallpaper(t, file, nullptr);
+    ComposeWallpaper(t, file, nullptr, t.caption ? WallpaperGlyphs().get() : nullptr);
     WallpaperWrite written{t.path, t.stamp, t.placement, t.monitors, t.virtualScreen, t.file, StampOf(file), t};
     PutWallpaper(file, true);
     lastWallpaper_ = std::move(written);
@@ -797,10 +817,17 @@ TForm1::StepShown TForm1::ShowPrepared(PreparedStep& step, std::exception_ptr& p
     WindowFit fit = FitWindow(SizePolicy, photo.Width(), photo.Height(),
                               {Left(), Top(), Left() + Width(), Top() + Height()},
                               {ClientWidth(), ClientHeight()}, WorkAreaOf(Handle()));
+    // The list view covers the photo: nothing to fade from.
+    const bool fade = Fade1.Checked() && Visible() && !Photo.Visible();
+    if (fade) Image1.KeepShownForFade();
     Image1.SetStretch(false);
     SetBounds(fit.window.left, fit.window.top, fit.window.right - fit.window.left,
               fit.window.bottom - fit.window.top);
     if (Photo.Visible()) ListViewClick();
+    // From the old photo in the new window, which took its size above.
+    if (fade) Image1.FadeFromShown(FadeDuration(SlideInterval));
+    shownDate_ = DateTakenText(photo, step.target.stamp);
+    ShowCaption();
     // Stretched first: a change of the way of drawing lets go of the pixels.
     Image1.SetStretch(true);
     Image1.SetPicture(std::move(step.photo), std::move(step.pixels), step.pixelError != nullptr);
@@ -1128,8 +1155,36 @@ void TForm1::OpenShownPhoto() {
 }
 
 void TForm1::Image1Click() {
-    if (hideOnClick_) SetVisible(false);
+    if (!hideOnClick_) return;
+    Image1.EndFade();
+    SetVisible(false);
 }
+
+// Each step fades from here on, or none does; one under way ends now.
+void TForm1::Fade1Click() {
+    Fade1.SetChecked(!Fade1.Checked());
+    if (!Fade1.Checked()) Image1.EndFade();
+}
+
+void TForm1::DateCaption1Click() {
+    DateCaption1.SetChecked(!DateCaption1.Checked());
+    ShowCaption();
+}
+
+// The wallpaper's caption, which turns on the program's own placement.
+void TForm1::WallCaption1Click() {
+    WallCaption1.SetChecked(!WallCaption1.Checked());
+    Recompose();
+}
+
+// Made once at the system's DPI, the one the monitors' pixels are drawn at
+// for this program.
+std::shared_ptr<const CaptionGlyphs> TForm1::WallpaperGlyphs() {
+    if (!wallGlyphs_ || wallGlyphs_->dpi != SystemDpi()) wallGlyphs_ = MakeCaptionGlyphs(SystemDpi());
+    return wallGlyphs_;
+}
+
+void TForm1::ShowCaption() { Image1.SetCaption(DateCaption1.Checked() ? shownDate_ : std::string()); }
 
 void TForm1::ApplyOpacity(int value) {
     Opacity o = ApplyOpacityRule({AlphaBlend(), AlphaBlendValue()}, value);

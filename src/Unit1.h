@@ -1,6 +1,7 @@
 #pragma once
 // The photo window: the slideshow, the tray icon and every menu command.
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/cp932.h"
 #include "core/settings.h"
 #include "core/slide_order.h"
+#include "platform/Caption.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/ExePath.h"
@@ -45,7 +47,12 @@ public:
     lf::TMenuItem ListView;     // "リスト表示": the list beside the photo
     lf::TMenuItem N14;          // "クリックで最小化": a click on the photo hides the window
     lf::TMenuItem N15;          // "オプション画面表示": the options window
-    lf::TMenuItem winoption;    // "ウィンドウ設定": the submenu of N4, N3, N14
+    lf::TMenuItem N18;          // the line under "クリックで最小化"
+    lf::TMenuItem Fade1;        // "フェードで切り替え": a step fades from photo to photo
+    lf::TMenuItem DateCaption1; // "撮影日時を表示": the date taken in the photo's corner
+    lf::TMenuItem N19;          // the line under "モニターごとに別の画像"
+    lf::TMenuItem WallCaption1; // "撮影日時を表示" of 壁紙の設定: the date on each monitor
+    lf::TMenuItem winoption;    // "ウィンドウ設定": the submenu of N4, N3, N14, Fade1, DateCaption1
     lf::TMenuItem N8;           // "モード選択": the submenu of modeA, modeB
     lf::TMenuItem modeA;        // "ウィンドウ": window mode
     lf::TMenuItem modeB;        // "壁紙チェンジャー": wallpaper mode
@@ -85,6 +92,9 @@ public:
     void Random1Click();
     void PopupMenu1Popup();
     void StartWithWindowsClick();
+    void Fade1Click();
+    void DateCaption1Click();
+    void WallCaption1Click();
     void RestoreWall1Click();
     void WallSystem1Click();
     void WallFill1Click();
@@ -180,6 +190,8 @@ private:
     void OnPrepared();
     bool HeldByBox(lf::PreparedStep& step);
     void ShowPaintError(const std::exception_ptr& error);
+    void ShowCaption();
+    std::shared_ptr<const lf::CaptionGlyphs> WallpaperGlyphs();
 
     // The slideshow's state, read and written by this form alone.
     int CurrentIndex = 0;
@@ -222,6 +234,8 @@ private:
     std::optional<lf::PreparedStep> held_;    // done while a box holds the slideshow
     UINT_PTR retryTimer_ = 0;                 // looks at held_ again
     std::optional<lf::FilePath> wallpaperFile_;  // where the wallpaper goes now
+    std::string shownDate_;  // when the photo shown was taken, for its caption
+    std::shared_ptr<const lf::CaptionGlyphs> wallGlyphs_;  // for the wallpaper's caption
 
     lf::WallpaperFit fit_ = lf::WallpaperFit::System;
     std::vector<int> shownGroup_;  // the entries on the monitors, in monitor order

@@ -20,8 +20,9 @@ std::string FitText(WallpaperFit fit);
 // Whether the program writes the bitmap over the whole virtual screen itself
 // (and sets the styles that show it 1:1), rather than one picture for Windows
 // to place.
-inline bool PlacesItself(WallpaperFit fit, bool perMonitor) {
-    return fit != WallpaperFit::System || perMonitor;
+// The date caption is drawn into each monitor's picture, so it too needs it.
+inline bool PlacesItself(WallpaperFit fit, bool perMonitor, bool caption = false) {
+    return fit != WallpaperFit::System || perMonitor || caption;
 }
 
 // A monitor's rectangle in desktop coordinates, in its own (physical) pixels;
@@ -29,6 +30,9 @@ inline bool PlacesItself(WallpaperFit fit, bool perMonitor) {
 struct MonitorArea {
     ScreenRect rect;
     bool primary = false;
+    // Its work area (the part no taskbar covers), in the same pixels; empty
+    // where unknown, and then the whole monitor.
+    ScreenRect work{0, 0, 0, 0};
 };
 
 // The monitors in the order a step hands out photos: left to right, then top

@@ -179,7 +179,7 @@ OptionWindowPlacement ReadOptionWindowPlacement(IniStore& store) {
 
 SavedPass ReadSavedPass(IniStore& store) {
     Settings s{};
-    ReadForm(store, SettingForm::Pass, s);
+    for (const SettingKey& k : kPassKeys) k.bind.read(store, k, s);
     return s.pass;
 }
 
@@ -195,6 +195,7 @@ std::optional<SlideOrder::Pass> PassToRestore(const SavedPass& saved, const std:
 
 void WriteSettings(IniStore& store, const Settings& s) {
     for (std::size_t i : kWriteOrder) kSettingKeys[i].bind.write(store, kSettingKeys[i], s);
+    for (const SettingKey& k : kPassKeys) k.bind.write(store, k, s);
 }
 
 }  // namespace lf

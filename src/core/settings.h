@@ -86,6 +86,9 @@ struct Settings {
     // "壁紙の設定": "", "fill" or "whole", and "モニターごとに別の画像".
     std::string wallpaperFit = {};
     bool perMonitor = false;
+    bool fade = false;     // "フェードで切り替え"
+    bool caption = false;  // "撮影日時を表示" of the window
+    bool wallpaperCaption = false;  // "撮影日時を表示" of the wallpaper
     // Read once the list is, apart from the main window's keys.
     SavedPass pass = {};
 };
@@ -98,9 +101,8 @@ struct SettingBinding {
     void (*write)(IniStore& store, const SettingKey& key, const Settings& from);
 };
 
-// Which form reads a key at its start; the random pass's keys are read by
-// the main window once it has its list.
-enum class SettingForm { Main, Options, Pass };
+// Which form reads a key at its start.
+enum class SettingForm { Main, Options };
 
 struct SettingKey {
     const char* section;
@@ -239,10 +241,9 @@ inline constexpr SettingKey kSettingKeys[] = {
     {"option", "rnd", 0, "", SettingForm::Main, 16, binding::Switch<&Settings::random>()},
     {"option", "wfit", 0, "", SettingForm::Main, 17, binding::UsedText<&Settings::wallpaperFit>()},
     {"option", "wmon", 0, "", SettingForm::Main, 18, binding::UsedSwitch<&Settings::perMonitor>()},
-    {"randomPass", "count", 0, nullptr, SettingForm::Pass, 19, binding::kPassCount},
-    {"randomPass", "list", 0, "", SettingForm::Pass, 20, binding::PassText<&SavedPass::list>()},
-    {"randomPass", "unshown", 0, "", SettingForm::Pass, 21,
-     binding::PassText<&SavedPass::unshown>()},
+    {"option", "fade", 0, "", SettingForm::Main, 19, binding::Switch<&Settings::fade>()},
+    {"option", "cap", 0, "", SettingForm::Main, 20, binding::Switch<&Settings::caption>()},
+    {"option", "wcap", 0, "", SettingForm::Main, 21, binding::Switch<&Settings::wallpaperCaption>()},
 };
 
 inline constexpr std::size_t kSettingCount = std::size(kSettingKeys);
@@ -270,9 +271,19 @@ constexpr std::array<std::size_t, kSettingCount> WriteOrderOf() {
 }  // namespace binding
 
 // The order of the settings write, as indices into kSettingKeys: "H", "W",
-// "T", "L" of both windows, then the options, "rnd", "wfit" and "wmon", then the
-// random pass. A file written from scratch lists its sections and keys in this order.
+// "T", "L" of both windows, then the options, "rnd", "wfit", "wmon", "fade", "cap" and
+// "wcap" last. A file written from scratch lists its sections and keys in this order.
 inline constexpr std::array<std::size_t, kSettingCount> kWriteOrder = binding::WriteOrderOf();
+
+// The random pass's keys, rows as those of kSettingKeys: read by the main
+// window once it has its list, and written after every other key, in this
+// order.
+inline constexpr SettingKey kPassKeys[] = {
+    {"randomPass", "count", 0, nullptr, SettingForm::Main, 0, binding::kPassCount},
+    {"randomPass", "list", 0, "", SettingForm::Main, 1, binding::PassText<&SavedPass::list>()},
+    {"randomPass", "unshown", 0, "", SettingForm::Main, 2,
+     binding::PassText<&SavedPass::unshown>()},
+};
 
 // The main window's keys; optionWindow stays empty.
 Settings ReadMainSettings(IniStore& store);
@@ -291,7 +302,7 @@ SavedPass PassToSave(const SlideOrder::Pass& pass, const std::string& listText);
 std::optional<SlideOrder::Pass> PassToRestore(const SavedPass& saved, const std::string& listText);
 
 // Writes every key in kWriteOrder, those of the options window only when
-// s.optionWindow holds a placement. A failing write throws and leaves the
+// s.optionWindow holds a placement, then the pass's keys once a pass was. A failing write throws and leaves the
 // later keys unwritten.
 void WriteSettings(IniStore& store, const Settings& s);
 

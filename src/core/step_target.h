@@ -47,6 +47,7 @@ struct StepTarget {
     // primary's).
     WallpaperFit fit = WallpaperFit::System;
     bool perMonitor = false;
+    bool caption = false;  // the date taken in each monitor's lower right corner
     std::vector<MonitorArea> areas;
     TileStart tileStart = TileStart::VirtualTopLeft;
     std::uint32_t desktopColour = 0;
@@ -57,7 +58,7 @@ struct StepTarget {
 
 // Whether the step writes the one bitmap over the virtual screen.
 inline bool Composed(const StepTarget& t) {
-    return t.mode == StepMode::Wallpaper && PlacesItself(t.fit, t.perMonitor);
+    return t.mode == StepMode::Wallpaper && PlacesItself(t.fit, t.perMonitor, t.caption);
 }
 
 // Whether what was made for `made` may be shown for the step `now`

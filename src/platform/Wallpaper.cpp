@@ -28,6 +28,7 @@ std::string StringValue(HKEY key, const char* name) {
 struct Monitor {
     RECT device;  // in device pixels
     bool primary;
+    RECT work;    // the work area, in device pixels
 };
 
 struct MonitorList {
@@ -50,7 +51,21 @@ void AddMonitorTo(std::vector<Monitor>& list, HMONITOR monitor) {
         const LONG y = (mode.dmFields & DM_POSITION) ? mode.dmPosition.y : r.top;
         r = {x, y, x + static_cast<LONG>(mode.dmPelsWidth), y + static_cast<LONG>(mode.dmPelsHeight)};
     }
-    list.push_back({r, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+    // The work area as the monitor's rectangle gives it, in the same scale.
+    const RECT& m = info.rcMonitor;
+    const LONG mw = m.right - m.left, mh = m.bottom - m.top, dw = r.right - r.left, dh = r.bottom - r.top;
+    RECT work = r;
+    // Wine moves only the primary's work area as SystemParametersInfo
+    // knows it; Windows answers the same for both.
+    RECT known = info.rcWork, primary{};
+    if ((info.dwFlags & MONITORINFOF_PRIMARY) && SystemParametersInfoW(SPI_GETWORKAREA, 0, &primary, 0))
+        IntersectRect(&known, &known, &primary);
+    info.rcWork = known;
+    if (mw > 0 && mh > 0)
+        work = {r.left + MulDiv(info.rcWork.left - m.left, dw, mw), r.top + MulDiv(info.rcWork.top - m.top, dh, mh),
+                r.left + MulDiv(info.rcWork.right - m.left, dw, mw),
+                r.top + MulDiv(info.rcWork.bottom - m.top, dh, mh)};
+    list.push_back({r, (info.dwFlags & MONITORINFOF_PRIMARY) != 0, work});
 }
 
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
@@ -105,7 +120,9 @@ std::vector<MonitorArea> MonitorAreas() {
     for (const Monitor& m : Monitors())
         areas.push_back({{static_cast<int>(m.device.left), static_cast<int>(m.device.top),
                           static_cast<int>(m.device.right), static_cast<int>(m.device.bottom)},
-                         m.primary});
+                         m.primary,
+                         {static_cast<int>(m.work.left), static_cast<int>(m.work.top),
+                          static_cast<int>(m.work.right), static_cast<int>(m.work.bottom)}});
     return areas;
 }
 

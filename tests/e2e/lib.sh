@@ -156,7 +156,7 @@ lf_section() {
   case $name in
     window) keys=(H W T L) values=(200 300 50 50) ;;
     optionWin) keys=(H W T L) values=(220 400 200 200) ;;
-    option) keys=(Last int alp pos mode Bord Top mini rnd) values=(0 10000 255 tate A True '' '' '') ;;
+    option) keys=(Last int alp pos mode Bord Top mini rnd fade cap wcap) values=(0 10000 255 tate A True '' '' '' '' '' '') ;;
     *) lf_fail "no settings section [$name]" ;;
   esac
   for arg in "$@"; do
@@ -217,13 +217,16 @@ lf_open_options() {
 }
 
 # The tray menu as `driver menu` prints it in window mode, with the marks (x or a space) of
-# "ボーダーを表示", "最前面表示" and "クリックで最小化", then optionally of "一時停止", "ランダムに表示"
-# and "Windows の起動時に開始". No wallpaper is kept: "元の壁紙に戻す" is greyed.
+# "ボーダーを表示", "最前面表示" and "クリックで最小化", then optionally of "一時停止", "ランダムに表示",
+# "Windows の起動時に開始", "フェードで切り替え" and "撮影日時を表示". No wallpaper is kept: "元の壁紙に戻す"
+# is greyed.
 lf_tray_menu() {
-  printf '%s\n' "[ ] 次を表示" "[ ] 前を表示" "[${4:- }] 一時停止" "[ ] 画像登録" "[ ] フォルダを登録" \
+  printf '%s
+' "[ ] 次を表示" "[ ] 前を表示" "[${4:- }] 一時停止" "[ ] 画像登録" "[ ] フォルダを登録" \
     "[ ] 画像登録の削除" - "[ ] モード選択" "  [x] ウィンドウ" "  [ ] 壁紙チェンジャー" "  -" \
     "  [ ] 元の壁紙に戻す (disabled)" "[ ] ウィンドウ設定" \
-    "  [$1] ボーダーを表示" "  [$2] 最前面表示" "  [$3] クリックで最小化" "[ ] リスト表示" \
+    "  [$1] ボーダーを表示" "  [$2] 最前面表示" "  [$3] クリックで最小化" "  -" "  [${7:- }] フェードで切り替え" \
+    "  [${8:- }] 撮影日時を表示" "[ ] リスト表示" \
     "[${5:- }] ランダムに表示" - "[ ] オプション画面表示" "[${6:- }] Windows の起動時に開始" "[ ] バージョン" \
     "[ ] 終了"
 }

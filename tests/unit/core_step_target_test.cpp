@@ -31,6 +31,7 @@ struct World {
     std::vector<lf::FileStamp> stamps;
     lf::WallpaperFit fit = lf::WallpaperFit::System;
     bool perMonitor = false;
+    bool caption = false;
     std::vector<lf::MonitorArea> areas{{{0, 0, 1920, 1080}, true}};
 
     World() {
@@ -59,6 +60,7 @@ struct World {
         t.file = file;
         t.fit = fit;
         t.perMonitor = perMonitor;
+        t.caption = caption;
         if (lf::Composed(t)) {
             t.areas = areas;
             t.indices = perMonitor ? order.PeekNextGroup(current, Count(), int(areas.size()))
@@ -151,6 +153,8 @@ TEST(CoreStepTarget, WhatThrowsAPreparedStepAway) {
         {"the program's placement chosen", StepMode::Wallpaper,
          [](World& w) { w.fit = lf::WallpaperFit::Whole; }, false},
         {"a photo per monitor chosen", StepMode::Wallpaper, [](World& w) { w.perMonitor = true; }, false},
+        {"the wallpaper's caption chosen", StepMode::Wallpaper, [](World& w) { w.caption = true; }, false},
+        {"the wallpaper's caption in window mode", StepMode::Window, [](World& w) { w.caption = true; }, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -179,6 +183,9 @@ TEST(CoreStepTarget, WhatThrowsAComposedStepAway) {
          [](World& w) { std::swap(w.areas[0].primary, w.areas[1].primary); }, false},
         {"the second monitor's photo rewritten", [](World& w) { w.stamps[3].written += 1; }, false},
         {"a photo no monitor shows rewritten", [](World& w) { w.stamps[5].written += 1; }, true},
+        {"the caption turned on", [](World& w) { w.caption = true; }, false},
+        {"the taskbar moved on the second monitor", [](World& w) { w.areas[1].work = {1920, 40, 3200, 1024}; },
+         false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -138,7 +138,8 @@ void BlurredBars(const Dib& fitted, PixelSize monitor, Dib& out, const std::atom
 }
 
 void ComposeDesktop(const std::vector<DesktopPhoto>& photos, const DesktopBitmap& bitmap,
-                    std::uint32_t background, const FilePath& path, const std::atomic<bool>* cancel) {
+                    std::uint32_t background, const FilePath& path, const std::atomic<bool>* cancel,
+                    const CaptionGlyphs* glyphs) {
     const int W = bitmap.width, H = bitmap.height;
     if (W <= 0 || H <= 0) Raise("ストリームへの書き込みエラー");
     Dib canvas;
@@ -176,6 +177,16 @@ void ComposeDesktop(const std::vector<DesktopPhoto>& photos, const DesktopBitmap
         for (int y = 0; y < place.crop.bottom - place.crop.top; ++y)
             px.Copy(place.crop.left, place.crop.top + y, cw,
                     canvas.Row(oy + place.at.top + y) + std::size_t(ox + place.at.left) * 3);
+        if (glyphs && !d.caption.empty()) {
+            // Above the taskbar, within the monitor.
+            const bool known = d.work.right > d.work.left && d.work.bottom > d.work.top;
+            ScreenRect w = known ? d.work : m;
+            w = {std::max(w.left, m.left), std::max(w.top, m.top), std::min(w.right, m.right),
+                 std::min(w.bottom, m.bottom)};
+            StampCaption(canvas, *glyphs, d.caption,
+                         {w.left - bitmap.desktop.left, w.top - bitmap.desktop.top,
+                          w.right - bitmap.desktop.left, w.bottom - bitmap.desktop.top});
+        }
     }
     CheckCancel(cancel);
     if (bitmap.shiftX == 0 && bitmap.shiftY == 0) {

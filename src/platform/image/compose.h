@@ -8,7 +8,10 @@
 
 #include "core/desktop_layout.h"
 #include "platform/file_io.h"
+#include <string>
+
 #include "platform/image/bitmap.h"
+#include "platform/image/caption_stamp.h"
 #include "platform/image/picture.h"
 
 namespace lf {
@@ -17,17 +20,21 @@ struct DesktopPhoto {
     const LoadedImage* photo = nullptr;
     ScreenRect monitor{0, 0, 0, 0};  // in desktop coordinates
     MonitorFill fill = MonitorFill::Fill;
+    // The date caption, drawn in the lower right of work (desktop
+    // coordinates; the monitor where empty) when there are glyphs for it.
+    std::string caption = {};
+    ScreenRect work{0, 0, 0, 0};
 };
 
 // Writes bitmap.width x bitmap.height 24-bit pixels to path (as
 // WriteWholeFile replaces a file), each monitor's rectangle holding its
 // photo where BitmapPieces puts it; what no monitor covers, and the Fit
-// and Center margins, are background (0x00RRGGBB). The pixels go with the
-// call. Raises the photos' decode errors and kJpegImageTooBig past
+// and Center margins, are background (0x00RRGGBB); each caption over its
+// monitor's picture, from glyphs. The pixels go with the call. Raises the photos' decode errors and kJpegImageTooBig past
 // kMaxPixelBytes; cancel stops it between rows (DecodeCancelled).
 void ComposeDesktop(const std::vector<DesktopPhoto>& photos, const DesktopBitmap& bitmap,
                     std::uint32_t background, const FilePath& path,
-                    const std::atomic<bool>* cancel = nullptr);
+                    const std::atomic<bool>* cancel = nullptr, const CaptionGlyphs* glyphs = nullptr);
 
 // The bars behind a fitted photo (pixels as shown, 24 or 8 bits), at the
 // monitor's size: the part of it that covers the monitor's shape, reduced

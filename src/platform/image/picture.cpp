@@ -156,13 +156,14 @@ constexpr std::size_t kHeadBytes = 128 * 1024;
 
 }  // namespace
 
-// What the headers say of a photo: its decoder, and its size and
-// orientation as shown.
+// What the headers say of a photo: its decoder, its size and orientation as
+// shown, and when it was taken.
 struct PhotoHeader {
     LoadedImage::Format format = LoadedImage::Format::None;
     int width = 0, height = 0;
     bool grey = false;
     int orientation = kOrientationUpright;
+    std::optional<PhotoDate> taken;
 };
 
 namespace {
@@ -197,6 +198,7 @@ PhotoHeader ReadPhotoHeader(PhotoBytes head, const std::string& path, const std:
         h.height = info.height;
         h.grey = info.grey;
         if (info.orientation >= 1 && info.orientation <= 8) h.orientation = info.orientation;
+        h.taken = info.taken;
     } else {
         PhotoSource source(path, head);
         JpegHeader header;
@@ -211,6 +213,7 @@ PhotoHeader ReadPhotoHeader(PhotoBytes head, const std::string& path, const std:
         // segment comes first in it.
         const std::size_t exifBytes = path.empty() ? head->size() : std::min(head->size(), kHeadBytes);
         if (int o = JpegOrientation(head->data(), exifBytes)) h.orientation = o;
+        h.taken = JpegDateTaken(head->data(), exifBytes);
     }
     if (OrientationSwapsSides(h.orientation)) std::swap(h.width, h.height);
     return h;
@@ -253,6 +256,7 @@ void LoadedImage::Loaded(const PhotoHeader& header, std::string path, PhotoBytes
     height_ = header.height;
     grayscale_ = header.grey;
     orientation_ = header.orientation;
+    taken_ = header.taken;
     name_ = std::move(name);
 }
 
