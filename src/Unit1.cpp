@@ -182,7 +182,7 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         if (!stepRunning_) PrepareAhead();
         if (msg == WM_DISPLAYCHANGE) ScheduleRecompose();
         // The taskbar moved: the wallpaper's caption goes above it.
-        if (msg == WM_SETTINGCHANGE && wp == SPI_SETWORKAREA && WallCaption1.Checked()) ScheduleRecompose();
+        if (msg == WM_SETTINGCHANGE && wp == SPI_SETWORKAREA && wallCaption_) ScheduleRecompose();
         return result;
     }
     case WM_ENDSESSION:
@@ -265,9 +265,12 @@ void TForm1::SettingsPhase() {
     perMonitor_ = s.perMonitor;
     WallPerMonitor1.SetChecked(perMonitor_);
     ReadDesktopSection();
-    Fade1.SetChecked(s.fade);
-    DateCaption1.SetChecked(s.caption);
-    WallCaption1.SetChecked(s.wallpaperCaption);
+    fade_ = s.fade;
+    caption_ = s.caption;
+    wallCaption_ = s.wallpaperCaption;
+    Fade1.SetChecked(fade_);
+    DateCaption1.SetChecked(caption_);
+    WallCaption1.SetChecked(wallCaption_);
     N4Click();
     N3Click();
     // The frame keeps the outer size, which took the stored client size
@@ -310,9 +313,9 @@ void TForm1::SettingsWrite() {
     s.random = order_.Random();
     s.wallpaperFit = FitText(fit_);
     s.perMonitor = perMonitor_;
-    s.fade = Fade1.Checked();
-    s.caption = DateCaption1.Checked();
-    s.wallpaperCaption = WallCaption1.Checked();
+    s.fade = fade_;
+    s.caption = caption_;
+    s.wallpaperCaption = wallCaption_;
     s.pass = PassToSave(order_.SavedPass(), Photo.Text());
     // Before the options window exists (a close during a start-up box) its
     // keys are left as they are.
@@ -625,7 +628,7 @@ StepTarget TForm1::TargetFor(const std::vector<int>& group, std::uint64_t revisi
         t.file = wallpaperFile_->Text();
         t.fit = fit_;
         t.perMonitor = perMonitor_;
-        t.caption = WallCaption1.Checked();
+        t.caption = wallCaption_;
         if (Composed(t)) {
             t.areas = InMonitorOrder(MonitorAreas());
             t.tileStart = WallpaperTileStart();
@@ -818,7 +821,7 @@ TForm1::StepShown TForm1::ShowPrepared(PreparedStep& step, std::exception_ptr& p
                               {Left(), Top(), Left() + Width(), Top() + Height()},
                               {ClientWidth(), ClientHeight()}, WorkAreaOf(Handle()));
     // The list view covers the photo: nothing to fade from.
-    const bool fade = Fade1.Checked() && Visible() && !Photo.Visible();
+    const bool fade = fade_ && Visible() && !Photo.Visible();
     if (fade) Image1.KeepShownForFade();
     Image1.SetStretch(false);
     SetBounds(fit.window.left, fit.window.top, fit.window.right - fit.window.left,
@@ -1162,18 +1165,21 @@ void TForm1::Image1Click() {
 
 // Each step fades from here on, or none does; one under way ends now.
 void TForm1::Fade1Click() {
-    Fade1.SetChecked(!Fade1.Checked());
-    if (!Fade1.Checked()) Image1.EndFade();
+    fade_ = !fade_;
+    Fade1.SetChecked(fade_);
+    if (!fade_) Image1.EndFade();
 }
 
 void TForm1::DateCaption1Click() {
-    DateCaption1.SetChecked(!DateCaption1.Checked());
+    caption_ = !caption_;
+    DateCaption1.SetChecked(caption_);
     ShowCaption();
 }
 
 // The wallpaper's caption, which turns on the program's own placement.
 void TForm1::WallCaption1Click() {
-    WallCaption1.SetChecked(!WallCaption1.Checked());
+    wallCaption_ = !wallCaption_;
+    WallCaption1.SetChecked(wallCaption_);
     Recompose();
 }
 
@@ -1184,7 +1190,7 @@ std::shared_ptr<const CaptionGlyphs> TForm1::WallpaperGlyphs() {
     return wallGlyphs_;
 }
 
-void TForm1::ShowCaption() { Image1.SetCaption(DateCaption1.Checked() ? shownDate_ : std::string()); }
+void TForm1::ShowCaption() { Image1.SetCaption(caption_ ? shownDate_ : std::string()); }
 
 void TForm1::ApplyOpacity(int value) {
     Opacity o = ApplyOpacityRule({AlphaBlend(), AlphaBlendValue()}, value);

@@ -204,6 +204,9 @@ private:
     bool paused_ = false;       // no tick runs a step
     bool hideOnClick_ = false;  // a click on the photo hides the window
     bool perMonitor_ = false;   // a photo a monitor in wallpaper mode
+    bool fade_ = false;         // a step in the window fades from photo to photo
+    bool caption_ = false;      // the date taken in the window's corner
+    bool wallCaption_ = false;  // the date taken on each monitor's wallpaper
     lf::SlideOrder order_{lf::RandomSeed()};
     int wheel_ = 0;  // wheel movement short of a notch
     std::optional<std::string> listBeforeEdits_;  // while the list view is open
