@@ -1,7 +1,6 @@
 #include "platform/Screen.h"
 
-#include <exception>
-#include <utility>
+#include "platform/Monitors.h"
 
 namespace lf {
 
@@ -43,24 +42,6 @@ ScreenRect FromRect(const RECT& r) {
             static_cast<int>(r.bottom)};
 }
 
-struct WorkAreaList {
-    std::vector<ScreenRect> areas;
-    std::exception_ptr error;  // carried past the enumeration, raised after it
-};
-
-BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
-    auto& list = *reinterpret_cast<WorkAreaList*>(data);
-    try {
-        MONITORINFO info{};
-        info.cbSize = sizeof info;
-        if (GetMonitorInfoA(monitor, &info)) list.areas.push_back(FromRect(info.rcWork));
-        return TRUE;
-    } catch (...) {
-        list.error = std::current_exception();
-        return FALSE;
-    }
-}
-
 }  // namespace
 
 int SystemDpi() {
@@ -94,10 +75,9 @@ SIZE SmallIconSize() {
 }
 
 std::vector<ScreenRect> WorkAreas() {
-    WorkAreaList list;
-    EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&list));
-    if (list.error) std::rethrow_exception(list.error);
-    return std::move(list.areas);
+    std::vector<ScreenRect> areas;
+    for (const MONITORINFOEXA& info : EnumerateMonitors()) areas.push_back(FromRect(info.rcWork));
+    return areas;
 }
 
 ScreenRect PrimaryWorkArea() {

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <exception>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/error.h"
+#include "platform/Monitors.h"
 #include "platform/win32.h"
 
 namespace lf {
@@ -31,15 +30,7 @@ struct Monitor {
     RECT work;    // the work area, in device pixels
 };
 
-struct MonitorList {
-    std::vector<Monitor> monitors;
-    std::exception_ptr error;  // carried past the enumeration, raised after it
-};
-
-void AddMonitorTo(std::vector<Monitor>& list, HMONITOR monitor) {
-    MONITORINFOEXA info{};
-    info.cbSize = sizeof info;
-    if (!GetMonitorInfoA(monitor, &info)) return;
+Monitor InDevicePixels(MONITORINFOEXA info) {
     RECT r = info.rcMonitor;
     // The mode is in device pixels even where the monitor's rectangle is
     // scaled for a program that is not DPI aware.
@@ -65,25 +56,13 @@ void AddMonitorTo(std::vector<Monitor>& list, HMONITOR monitor) {
         work = {r.left + MulDiv(info.rcWork.left - m.left, dw, mw), r.top + MulDiv(info.rcWork.top - m.top, dh, mh),
                 r.left + MulDiv(info.rcWork.right - m.left, dw, mw),
                 r.top + MulDiv(info.rcWork.bottom - m.top, dh, mh)};
-    list.push_back({r, (info.dwFlags & MONITORINFOF_PRIMARY) != 0, work});
-}
-
-BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
-    auto& list = *reinterpret_cast<MonitorList*>(data);
-    try {
-        AddMonitorTo(list.monitors, monitor);
-        return TRUE;
-    } catch (...) {
-        list.error = std::current_exception();
-        return FALSE;
-    }
+    return {r, (info.dwFlags & MONITORINFOF_PRIMARY) != 0, work};
 }
 
 std::vector<Monitor> Monitors() {
-    MonitorList list;
-    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&list));
-    if (list.error) std::rethrow_exception(list.error);
-    return std::move(list.monitors);
+    std::vector<Monitor> monitors;
+    for (const MONITORINFOEXA& info : EnumerateMonitors()) monitors.push_back(InDevicePixels(info));
+    return monitors;
 }
 
 }  // namespace
