@@ -18,7 +18,6 @@
 #include "platform/Drops.h"
 #include "platform/ExePath.h"
 #include "platform/FolderPicker.h"
-#include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/LayoutLoader.h"
 #include "platform/ListKeeper.h"
@@ -27,6 +26,7 @@
 #include "platform/Screen.h"
 #include "platform/SearchProgress.h"
 #include "platform/Wallpaper.h"
+#include "platform/WallpaperWriter.h"
 #include "platform/file_io.h"
 
 using namespace lf;
@@ -47,8 +47,6 @@ const char kFirstRunPrompt[] =
 const char kHideOnClickHelp[] =
     "画像の上で左クリックすることで画像を隠すことができるようになります。\r\n"
     "隠れた画像はタスクトレイの「L」アイコンをダブルクリックすることで再表示できます。";
-
-const char kWallpaperFile[] = "\\LFWallpaper.bmp";
 
 // From the worker: what it prepared is done.
 constexpr UINT kWmStepPrepared = WM_APP + 1;
@@ -264,7 +262,7 @@ void TForm1::SettingsPhase() {
     SetWallpaperFit(FitOf(s.wallpaperFit));
     perMonitor_ = s.perMonitor;
     WallPerMonitor1.SetChecked(perMonitor_);
-    ReadDesktopSection();
+    wall_.ReadSection(ini);
     fade_ = s.fade;
     caption_ = s.caption;
     wallCaption_ = s.wallpaperCaption;
@@ -322,7 +320,7 @@ void TForm1::SettingsWrite() {
     if (option) s.optionWindow = option->Placement();
     WriteIniSafely(SettingsFilePath(), [&](IniStore& ini) {
         WriteSettings(ini, s);
-        WriteDesktopSection(ini);
+        wall_.WriteSection(ini);
     });
 }
 
@@ -348,7 +346,7 @@ void TForm1::Exit1Click() { Close(); }
 void TForm1::PopupMenu1Popup() {
     std::optional<std::wstring> command = ReadRunValue(kRunValueName);
     StartWithWindows.SetChecked(command && RunValueNamesExe(*command, ExePathWide()));
-    RestoreWall1.SetEnabled(kept_.has_value());
+    RestoreWall1.SetEnabled(wall_.HasKept());
 }
 
 // Checked, the value names this exe, even where it named a copy elsewhere.
@@ -624,8 +622,7 @@ StepTarget TForm1::TargetFor(const std::vector<int>& group, std::uint64_t revisi
         t.placement = CurrentWallpaperPlacement();
         t.monitors = MonitorPixelSizes();
         t.virtualScreen = VirtualScreenPixels();
-        wallpaperFile_ = WallpaperFile(WindowsDirectory(), kWallpaperFile);
-        t.file = wallpaperFile_->Text();
+        t.file = wall_.Locate().Text();
         t.fit = fit_;
         t.perMonitor = perMonitor_;
         t.caption = wallCaption_;
@@ -658,16 +655,6 @@ int TForm1::OrderCurrent() const {
     return shownGroup_.size() > 1 ? shownGroup_.back() : CurrentIndex;
 }
 
-// Beside the wallpaper file, so that moving it over that file is a rename.
-FilePath TForm1::SideFile() const { return FilePath(wallpaperFile_->Wide() + L".next~"); }
-
-bool TForm1::WallpaperUnchanged(const StepTarget& t) const {
-    WallpaperWrite wanted{t.path, t.stamp, t.placement, t.monitors, t.virtualScreen, t.file, {}, {}};
-    if (Composed(t)) wanted.composed = t;
-    return lastWallpaper_ && lastWallpaper_->SameSource(wanted) &&
-           StampOf(*wallpaperFile_) == lastWallpaper_->fileStamp;
-}
-
 // The step the order names next, prepared while the interval runs. Called
 // wherever what decides it may have changed; the step checks it again.
 void TForm1::PrepareAhead() {
@@ -688,7 +675,7 @@ void TForm1::PrepareAhead() {
         // A missing file is the step's to offer for removal; the same
         // wallpaper again is only set again.
         if (ProbeRead(next.path) == ReadAccess::Absent) return;
-        if (next.mode == StepMode::Wallpaper && WallpaperUnchanged(next)) return;
+        if (next.mode == StepMode::Wallpaper && wall_.Unchanged(next)) return;
         AskFor(next);
     } catch (const std::exception&) {
         // Whatever failed here fails at the step too, where it is shown.
@@ -703,7 +690,7 @@ void TForm1::AskFor(const StepTarget& target) {
     const COLORREF back = GetSysColor(COLOR_BTNFACE);
     job.background = std::uint32_t(GetRValue(back)) << 16 | std::uint32_t(GetGValue(back)) << 8 |
                      GetBValue(back);
-    if (target.mode == StepMode::Wallpaper) job.side = SideFile();
+    if (target.mode == StepMode::Wallpaper) job.side = wall_.SideFile();
     if (target.caption) job.glyphs = WallpaperGlyphs();
     preparer_.Ask(std::move(job));
     asked_ = target;
@@ -724,16 +711,16 @@ void TForm1::StopPreparing() {
     held_.reset();
     setting_.reset();
     recompose_.reset();
-    if (wallpaperFile_) DeleteOurFile(SideFile());
+    wall_.DeleteSideFile();
 }
 
 // Shows the step from what was prepared for it, or from the wallpaper file
 // as it stands; NotReady when the worker must make it first.
 TForm1::StepShown TForm1::ShowNow(const StepTarget& wanted, std::exception_ptr& paintError) {
-    if (wanted.mode == StepMode::Wallpaper && WallpaperUnchanged(wanted)) {
+    if (wanted.mode == StepMode::Wallpaper && wall_.Unchanged(wanted)) {
         Image1.ReleasePicture();
         DropPrepared();
-        AskToSet(wanted, *lastWallpaper_);
+        AskToSet(wanted, *wall_.Last());
         return StepShown::Setting;
     }
     if (!ready_ || !StillRight(ready_->target, wanted)) return StepShown::NotReady;
@@ -749,9 +736,9 @@ void TForm1::AskToSet(const StepTarget& target, WallpaperWrite written) {
     StepJob job;
     job.work = StepWork::SetWallpaper;
     job.target = target;
-    job.wallpaper = *wallpaperFile_;
+    job.wallpaper = wall_.File();
     // The style values the bitmap is made for are in place before the set.
-    ReadyDesktopFor(Composed(target));
+    wall_.ReadyDesktopFor(Composed(target));
     preparer_.Ask(std::move(job));
     setting_ = std::move(written);
 }
@@ -762,7 +749,7 @@ void TForm1::TakeSetAnswer(const PreparedStep& step) {
     std::optional<WallpaperWrite> written = std::move(setting_);
     setting_.reset();
     if (step.error) std::rethrow_exception(step.error);
-    if (written) lastWallpaper_ = std::move(written);
+    if (written) wall_.Remember(std::move(*written));
 }
 
 // The step's end in wallpaper mode.
@@ -779,12 +766,7 @@ void TForm1::WriteInPlace(const StepTarget& t) {
         ApplyAsWallpaper(t.path);
         return;
     }
-    lastWallpaper_.reset();
-    const FilePath& file = *wallpaperFile_;
-    ComposeWallpaper(t, file, nullptr, t.caption ? WallpaperGlyphs().get() : nullptr);
-    WallpaperWrite written{t.path, t.stamp, t.placement, t.monitors, t.virtualScreen, t.file, StampOf(file), t};
-    PutWallpaper(file, true);
-    lastWallpaper_ = std::move(written);
+    wall_.WriteComposed(t, t.caption ? WallpaperGlyphs().get() : nullptr);
 }
 
 // Raises the step's error; gives a decoder error of the window's pixels,
@@ -793,7 +775,7 @@ TForm1::StepShown TForm1::ShowPrepared(PreparedStep& step, std::exception_ptr& p
     if (step.target.mode == StepMode::Wallpaper) {
         // Nothing of the last photo stays while the system reads the file.
         Image1.ReleasePicture();
-        lastWallpaper_.reset();
+        wall_.Forget();
         if (step.sideRefused) {
             // A folder that takes no new file: the wallpaper file written in
             // place, here, as ever.
@@ -801,18 +783,13 @@ TForm1::StepShown TForm1::ShowPrepared(PreparedStep& step, std::exception_ptr& p
             return StepShown::Done;
         }
         if (step.error) std::rethrow_exception(step.error);
-        const FilePath& file = *wallpaperFile_;
-        if (!MoveFileOver(SideFile(), file)) {
+        if (!wall_.MoveSideOver()) {
             // The folder took the side file but takes no rename now (locked
             // down since): written here, in place where it may be, as ever.
-            DeleteOurFile(SideFile());
             WriteInPlace(step.target);
             return StepShown::Done;
         }
-        const StepTarget& t = step.target;
-        WallpaperWrite written{t.path, t.stamp, t.placement, t.monitors, t.virtualScreen, t.file, StampOf(file), {}};
-        if (Composed(t)) written.composed = t;
-        AskToSet(t, std::move(written));
+        AskToSet(step.target, wall_.WrittenFor(step.target));
         return StepShown::Setting;
     }
     if (step.error) std::rethrow_exception(step.error);
@@ -946,56 +923,11 @@ void TForm1::OnRecomposed(PreparedStep step) {
     PrepareAhead();
 }
 
-bool TForm1::WallpaperWrite::SameSource(const WallpaperWrite& o) const {
-    auto same = [](const PixelSize& a, const PixelSize& b) {
-        return a.width == b.width && a.height == b.height;
-    };
-    if (photo != o.photo || photoStamp != o.photoStamp || photoStamp == FileStamp{} ||
-        placement != o.placement || !same(virtualScreen, o.virtualScreen) || file != o.file ||
-        monitors.size() != o.monitors.size())
-        return false;
-    for (std::size_t i = 0; i < monitors.size(); ++i)
-        if (!same(monitors[i], o.monitors[i])) return false;
-    if (composed.has_value() != o.composed.has_value()) return false;
-    if (!composed) return true;
-    // The program's own bitmap: the same photos for the same monitors.
-    StepTarget a = *composed;
-    a.revision = o.composed->revision;
-    a.index = o.composed->index;
-    a.indices = o.composed->indices;
-    return StillRight(a, *o.composed);
-}
-
-// The bitmap is the size Windows shows for the user's placement; the same
-// photo for the same screens again, with our file untouched since, is only
-// set again, not written again.
+// The same photo for the same screens again, with our file untouched since,
+// is only set again, not written again.
 void TForm1::ApplyAsWallpaper(const std::string& path) {
-    std::string dir = WindowsDirectory();
     Image1.ReleasePicture();
-    FilePath file = WallpaperFile(dir, kWallpaperFile);
-    // The user's own placement is back first: the bitmap is sized for it.
-    if (placedBefore_) EndOwnPlacement();
-    WallpaperWrite wanted{path, StampOf(path), CurrentWallpaperPlacement(), MonitorPixelSizes(),
-                          VirtualScreenPixels(), file.Text(), {}, {}};
-    if (lastWallpaper_ && lastWallpaper_->SameSource(wanted) &&
-        StampOf(file) == lastWallpaper_->fileStamp) {
-        PutWallpaper(file, false);
-        return;
-    }
-    lastWallpaper_.reset();
-    TJPEGImage jpeg;
-    jpeg.LoadFromFile(path);
-    PixelSize size = WallpaperSize(wanted.placement, {jpeg.Width(), jpeg.Height()},
-                                   wanted.monitors, wanted.virtualScreen);
-    TBitmap bitmap;
-    bitmap.Assign(jpeg);
-    bitmap.SaveToFile(file, size.width, size.height);
-    // The pixels go before the system reads the file.
-    bitmap = TBitmap();
-    jpeg = TJPEGImage();
-    wanted.fileStamp = StampOf(file);
-    PutWallpaper(file, false);
-    lastWallpaper_ = std::move(wanted);
+    wall_.WritePhoto(path);
 }
 
 void TForm1::N10Click() { StepNow(StepDirection::Forward); }
@@ -1041,7 +973,7 @@ void TForm1::SetMode(StepMode mode) {
 void TForm1::modeAClick() {
     // The program's placement ends: the user's style values come back, with
     // the photo shown written for them.
-    if (placedBefore_ && mode_ == StepMode::Wallpaper) {
+    if (wall_.OwnPlacement() && mode_ == StepMode::Wallpaper) {
         DropPrepared();
         try {
             ApplyAsWallpaper(LineAt(Photo.Text(), CurrentIndex));
@@ -1049,7 +981,7 @@ void TForm1::modeAClick() {
             Application->ShowException(e);
         }
     }
-    if (placedBefore_) EndOwnPlacement();
+    wall_.EndOwnPlacement();
     SetMode(StepMode::Window);
     winoption.SetVisible(true);
     walloption.SetVisible(false);
@@ -1249,109 +1181,22 @@ void TForm1::WallPerMonitor1Click() {
     Recompose();
 }
 
-// Every wallpaper the program sets goes through here: the desktop's own is
-// kept before the first, and the style values that show the program's
-// bitmap 1:1 are set while it places the photos itself (the user's kept
-// before), and put back when it no longer does.
-void TForm1::PutWallpaper(const FilePath& file, bool composed) {
-    ReadyDesktopFor(composed);
-    SetDesktopWallpaper(file);
-}
-
-void TForm1::ReadyDesktopFor(bool composed) {
-    KeepDesktopWallpaper();
-    if (composed) {
-        if (!placedBefore_) {
-            placedBefore_ = ReadDesktopWallpaper().values;
-            SaveDesktopSection();
-        }
-        WriteWallpaperStyle(OwnPlacementStyle(WallpaperTileStart()));
-    } else if (placedBefore_) {
-        EndOwnPlacement();
-    }
-}
-
-// Read once, before the program first sets a wallpaper, and written to the
-// settings file at once: a later start would read our own bitmap.
-void TForm1::KeepDesktopWallpaper() {
-    if (kept_) return;
-    DesktopWallpaper now = ReadDesktopWallpaper();
-    // Our own bitmap is never the desktop's own.
-    const std::size_t slash = LastDelimiter(now.file, "\\:");
-    std::string name = slash == std::string::npos ? now.file : now.file.substr(slash + 1);
-    for (char& c : name) c = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;  // ASCII only: the name is ours
-    if (name == "LFWALLPAPER.BMP") return;
-    kept_ = now;
-    SaveDesktopSection();
-}
-
-void TForm1::EndOwnPlacement() {
-    if (!placedBefore_) return;
-    WallpaperStyleValues values = *placedBefore_;
-    placedBefore_.reset();
-    lastWallpaper_.reset();
-    WriteWallpaperStyle(values);
-    SaveDesktopSection();
-}
-
 // "元の壁紙に戻す": the desktop as it was before our first wallpaper; the
 // slideshow goes on in the window.
 void TForm1::RestoreWall1Click() {
-    if (!kept_) return;
-    const DesktopWallpaper back = *kept_;
+    if (!wall_.HasKept()) return;
     DropPrepared();
     recompose_.reset();
-    kept_.reset();
-    placedBefore_.reset();
-    lastWallpaper_.reset();
-    SaveDesktopSection();
-    WriteWallpaperStyle(back.values);
-    const bool gone = !back.file.empty() && ProbeRead(back.file) == ReadAccess::Absent;
-    if (!gone) SetDesktopWallpaper(FilePath(back.file));
+    const std::optional<std::string> gone = wall_.PutBackKept();
     if (mode_ == StepMode::Wallpaper) modeAClick();
-    if (gone) Raise(WithPath("元の壁紙のファイル %s が見つかりません", back.file));
-}
-
-namespace {
-const char kDesktopSection[] = "desktop";
-}
-
-void TForm1::ReadDesktopSection() {
-    TIniFile ini(SettingsFilePath());
-    keptInFile_ = ini.ReadString(kDesktopSection, "kept", "\x01") != "\x01";
-    placingInFile_ = ini.ReadString(kDesktopSection, "placing", "\x01") != "\x01";
-    if (ReadSwitch(ini, kDesktopSection, "kept", ""))
-        kept_ = DesktopWallpaper{ini.ReadLongString(kDesktopSection, "Wallpaper"),
-                                 {ini.ReadString(kDesktopSection, "WallpaperStyle", ""),
-                                  ini.ReadString(kDesktopSection, "TileWallpaper", "")}};
-    if (ReadSwitch(ini, kDesktopSection, "placing", ""))
-        placedBefore_ = WallpaperStyleValues{ini.ReadString(kDesktopSection, "style", ""),
-                                             ini.ReadString(kDesktopSection, "tile", "")};
-}
-
-// After the seed's sections and the random pass; left out of a file that
-// never had it while nothing is kept.
-void TForm1::WriteDesktopSection(IniStore& ini) {
-    if (kept_ || keptInFile_) {
-        WriteSwitch(ini, kDesktopSection, "kept", kept_.has_value());
-        ini.WriteString(kDesktopSection, "Wallpaper", kept_ ? kept_->file : "");
-        ini.WriteString(kDesktopSection, "WallpaperStyle", kept_ ? kept_->values.style : "");
-        ini.WriteString(kDesktopSection, "TileWallpaper", kept_ ? kept_->values.tile : "");
-        keptInFile_ = true;
-    }
-    if (placedBefore_ || placingInFile_) {
-        WriteSwitch(ini, kDesktopSection, "placing", placedBefore_.has_value());
-        ini.WriteString(kDesktopSection, "style", placedBefore_ ? placedBefore_->style : "");
-        ini.WriteString(kDesktopSection, "tile", placedBefore_ ? placedBefore_->tile : "");
-        placingInFile_ = true;
-    }
+    if (gone) Raise(WithPath("元の壁紙のファイル %s が見つかりません", *gone));
 }
 
 // What is kept reaches the file at once, not only at the close.
 void TForm1::SaveDesktopSection() {
     if (settingsUnread_) return;
     try {
-        WriteIniSafely(SettingsFilePath(), [&](IniStore& ini) { WriteDesktopSection(ini); });
+        WriteIniSafely(SettingsFilePath(), [&](IniStore& ini) { wall_.WriteSection(ini); });
     } catch (const std::exception&) {
         // Written again at the close, where a failure is shown.
     }
@@ -1380,7 +1225,7 @@ void TForm1::Recompose() {
         return;
     }
     const int n = LineCount(Photo.Text());
-    if (n <= 0 || (!lastWallpaper_ && shownGroup_.empty())) return;
+    if (n <= 0 || (!wall_.Last() && shownGroup_.empty())) return;
     std::vector<int> group = shownGroup_.empty() ? std::vector<int>{CurrentIndex} : shownGroup_;
     for (int& i : group) i = std::clamp(i, 0, n - 1);
     // As many entries as monitors: a monitor added takes the next ones.
@@ -1396,7 +1241,7 @@ void TForm1::Recompose() {
         // only set again.
         DropPrepared();
         recompose_ = t;
-        if (WallpaperUnchanged(t)) AskToSet(t, *lastWallpaper_);
+        if (wall_.Unchanged(t)) AskToSet(t, *wall_.Last());
         else AskFor(t);
     } catch (const std::exception& e) {
         Application->ShowException(e);

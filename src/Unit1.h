@@ -22,6 +22,7 @@
 #include "platform/StepPreparer.h"
 #include "platform/TrayIcon.h"
 #include "platform/Wallpaper.h"
+#include "platform/WallpaperWriter.h"
 
 class TForm1 : public lf::TForm, public OptionsTarget {
 public:
@@ -157,22 +158,14 @@ private:
     int GroupSize() const;
     int OrderCurrent() const;
 
-    // The program's own placement of the wallpaper, the desktop's own
-    // wallpaper kept until it is put back, and the wallpaper composed again
-    // for the screens as they are now.
+    // The program's own placement of the wallpaper, what is kept of the
+    // desktop saved as it changes, and the wallpaper composed again for the
+    // screens as they are now.
     void SetWallpaperFit(lf::WallpaperFit fit);
-    void PutWallpaper(const lf::FilePath& file, bool composed);
-    void ReadyDesktopFor(bool composed);
     void WriteInPlace(const lf::StepTarget& target);
-    void KeepDesktopWallpaper();
-    void EndOwnPlacement();
-    void ReadDesktopSection();
-    void WriteDesktopSection(lf::IniStore& ini);
     void SaveDesktopSection();
     void ScheduleRecompose();
     void Recompose();
-    lf::FilePath SideFile() const;
-    bool WallpaperUnchanged(const lf::StepTarget& target) const;
     void PrepareAhead();
     void AskFor(const lf::StepTarget& target);
     void DropPrepared();
@@ -182,8 +175,7 @@ private:
     enum class StepShown { Done, Setting, NotReady };
     StepShown ShowNow(const lf::StepTarget& wanted, std::exception_ptr& paintError);
     StepShown ShowPrepared(lf::PreparedStep& step, std::exception_ptr& paintError);
-    struct WallpaperWrite;
-    void AskToSet(const lf::StepTarget& target, WallpaperWrite written);
+    void AskToSet(const lf::StepTarget& target, lf::WallpaperWrite written);
     void TakeSetAnswer(const lf::PreparedStep& step);
     void WallpaperSet(const lf::PreparedStep& step);
     void OnRecomposed(lf::PreparedStep step);
@@ -215,20 +207,8 @@ private:
     lf::ListKeeper listFile_{lf::ChangeFileExt(lf::ExePath(), ".csv")};  // beside the exe
     bool settingsUnread_ = false;
 
-    // What the last wallpaper file was written from, and its stamp after.
-    struct WallpaperWrite {
-        std::string photo;
-        lf::FileStamp photoStamp;
-        lf::WallpaperPlacement placement;
-        std::vector<lf::PixelSize> monitors;
-        lf::PixelSize virtualScreen;
-        std::string file;
-        lf::FileStamp fileStamp;
-        std::optional<lf::StepTarget> composed;  // what the program's own bitmap was made of
-        bool SameSource(const WallpaperWrite& o) const;
-    };
-    std::optional<WallpaperWrite> lastWallpaper_;
-    std::optional<WallpaperWrite> setting_;  // what the set asked of the worker will have shown
+    lf::WallpaperWriter wall_{[this] { SaveDesktopSection(); }};
+    std::optional<lf::WallpaperWrite> setting_;  // what the set asked of the worker will have shown
 
     lf::StepPreparer preparer_;
     std::optional<lf::StepTarget> asked_;     // what the worker has or had last
@@ -236,17 +216,11 @@ private:
     std::optional<lf::StepTarget> waiting_;   // the step taken, shown once prepared
     std::optional<lf::PreparedStep> held_;    // done while a box holds the slideshow
     UINT_PTR retryTimer_ = 0;                 // looks at held_ again
-    std::optional<lf::FilePath> wallpaperFile_;  // where the wallpaper goes now
     std::string shownDate_;  // when the photo shown was taken, for its caption
     std::shared_ptr<const lf::CaptionGlyphs> wallGlyphs_;  // for the wallpaper's caption
 
     lf::WallpaperFit fit_ = lf::WallpaperFit::System;
     std::vector<int> shownGroup_;  // the entries on the monitors, in monitor order
-    std::optional<lf::DesktopWallpaper> kept_;  // the desktop's own, before our first
-    // The user's style values, found before the program's placement changed them.
-    std::optional<lf::WallpaperStyleValues> placedBefore_;
-    // Which parts of our section the settings file holds.
-    bool keptInFile_ = false, placingInFile_ = false;
     std::optional<lf::StepTarget> recompose_;  // asked of the worker, no step
     UINT_PTR recomposeTimer_ = 0;
     lf::DesktopNotifications notifications_;

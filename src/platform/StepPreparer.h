@@ -62,14 +62,6 @@ struct PreparedStep {
 // stops it (DecodeCancelled). Errors are kept in the result, never thrown.
 PreparedStep PrepareStep(const StepJob& job, const std::atomic<bool>& cancel);
 
-// The program's own placement: one bitmap over the virtual screen, each
-// monitor's photo decoded at that monitor's size, one at a time; raises
-// the file's, the decode's or the write's error (DecodeCancelled on cancel).
-// With target.caption and glyphs, each monitor shows the date its photo was
-// taken in its work area's lower right corner.
-void ComposeWallpaper(const StepTarget& target, const FilePath& file, const std::atomic<bool>* cancel,
-                      const CaptionGlyphs* glyphs = nullptr);
-
 class StepPreparer {
 public:
     StepPreparer();
