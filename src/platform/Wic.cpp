@@ -8,6 +8,7 @@
 
 #include "platform/Com.h"
 #include "platform/image/frame_decoder.h"
+#include "platform/image/orientation.h"
 
 namespace lf {
 
@@ -47,7 +48,7 @@ int OrientationOf(IWICBitmapFrameDecode* frame) {
         if (SUCCEEDED(query->GetMetadataByName(name, &value)) && value.vt == VT_UI2)
             orientation = value.uiVal;
         PropVariantClear(&value);
-        if (orientation >= 1 && orientation <= 8) return orientation;
+        if (Orientation::Known(orientation)) return orientation;
     }
     return 1;
 }

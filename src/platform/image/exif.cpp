@@ -129,7 +129,7 @@ int ExifOrientation(const unsigned char* app1, std::size_t size) {
         } else {
             return 0;
         }
-        return value >= 1 && value <= 8 ? static_cast<int>(value) : 0;
+        return Orientation::Known(static_cast<int>(value)) ? static_cast<int>(value) : 0;
     }
     return 0;
 }

@@ -6,16 +6,9 @@
 #include <optional>
 
 #include "core/photo_date.h"
+#include "platform/image/orientation.h"
 
 namespace lf {
-
-// Exif orientation values: 1 as stored, 2 mirrored left-right, 3 turned
-// 180 degrees, 4 mirrored top-bottom, 5 transposed, 6 turned 90 degrees
-// clockwise, 7 transversed, 8 turned 90 degrees counter-clockwise.
-constexpr int kOrientationUpright = 1;
-
-// Whether showing a photo of this orientation swaps its width and height.
-inline bool OrientationSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 
 // The orientation tag (0x0112) of IFD0 in an APP1 payload ("Exif\0\0" and
 // a TIFF header, either byte order). 0 when there is none or it is damaged,

@@ -14,10 +14,6 @@ FrameOpener g_opener = nullptr;
 // Rows asked of the decoder at a time: the whole frame is never held twice.
 constexpr int kBandRows = 64;
 
-int SoundOrientation(int orientation) {
-    return orientation >= 1 && orientation <= 8 ? orientation : kOrientationUpright;
-}
-
 // A premultiplied channel over the background's: c + bg * (255 - a) / 255.
 inline unsigned char Over(unsigned c, unsigned alpha, unsigned bg) {
     unsigned t = bg * (255 - alpha) + 128;
@@ -121,9 +117,9 @@ std::uint32_t DecodeFrame(FrameDecoder& decoder, std::uint32_t background, Dib& 
                           FrameRows turn) {
     const FrameInfo info = decoder.Info();
     CheckFrameSize(info);
-    const int orientation =
-        turn == FrameRows::Shown ? SoundOrientation(info.orientation) : kOrientationUpright;
-    const bool swap = OrientationSwapsSides(orientation);
+    const Orientation orientation =
+        turn == FrameRows::Shown ? Orientation(info.orientation) : kOrientationUpright;
+    const bool swap = orientation.SwapsSides();
     const int bytes = info.grey ? 1 : 3;
     ResetPixels(out, swap ? info.height : info.width, swap ? info.width : info.height, bytes * 8);
     if (out.empty()) return 0;

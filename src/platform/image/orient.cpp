@@ -19,10 +19,10 @@ inline void CopyPixel(unsigned char* d, const unsigned char* s) {
 
 template <int B>
 void Place(const unsigned char* first, std::ptrdiff_t step, int y0, int count, int w, int h,
-           int orientation, Dib& out) {
-    if (orientation < 5 || orientation > 8) {
-        const bool flip = orientation == 3 || orientation == 4;
-        const bool mirror = orientation == 2 || orientation == 3;
+           Orientation orientation, Dib& out) {
+    if (!orientation.SwapsSides()) {
+        const bool flip = orientation.FlipsRows();
+        const bool mirror = orientation.MirrorsRows();
         for (int i = 0; i < count; ++i) {
             const unsigned char* s = first + std::ptrdiff_t(i) * step;
             const int y = y0 + i;
@@ -38,8 +38,8 @@ void Place(const unsigned char* first, std::ptrdiff_t step, int y0, int count, i
     }
     // Source row y becomes a column, source column x a row. Walking the
     // band column by column writes each destination row's run in one go.
-    const bool leftColumnFirst = orientation == 5 || orientation == 8;  // row y -> column y
-    const bool topRowFirst = orientation == 5 || orientation == 6;      // column x -> row x
+    const bool leftColumnFirst = orientation.RowToColumnFromLeft();  // row y -> column y
+    const bool topRowFirst = orientation.ColumnToRowFromTop();       // column x -> row x
     const int firstColumn = leftColumnFirst ? y0 : h - 1 - y0;
     const std::ptrdiff_t along = leftColumnFirst ? B : -B;
     for (int x = 0; x < w; ++x) {
@@ -52,7 +52,7 @@ void Place(const unsigned char* first, std::ptrdiff_t step, int y0, int count, i
 }  // namespace
 
 void OrientRows(const unsigned char* first, std::ptrdiff_t step, int y0, int count, int srcWidth,
-                int srcHeight, int bytesPerPixel, int orientation, Dib& out) {
+                int srcHeight, int bytesPerPixel, Orientation orientation, Dib& out) {
     if (count <= 0 || srcWidth <= 0) return;
     if (bytesPerPixel == 3)
         Place<3>(first, step, y0, count, srcWidth, srcHeight, orientation, out);

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "platform/image/bitmap.h"
+#include "platform/image/orientation.h"
 
 namespace lf {
 
@@ -12,6 +13,6 @@ namespace lf {
 // (sides swapped for orientations 5 to 8) and depth. Rows can come in any
 // order and batches; together they fill `out` once.
 void OrientRows(const unsigned char* first, std::ptrdiff_t step, int y0, int count, int srcWidth,
-                int srcHeight, int bytesPerPixel, int orientation, Dib& out);
+                int srcHeight, int bytesPerPixel, Orientation orientation, Dib& out);
 
 }  // namespace lf

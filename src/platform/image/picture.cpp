@@ -71,7 +71,7 @@ struct PhotoSource {
 // A JPEG's pixels at scaleEighths into out, turned by orientation. The
 // caller's buffer is reused when it suits: a fresh one of tens of megabytes
 // costs more in page faults than a small decode.
-void DecodeJpegInto(PhotoSource& source, int orientation, int scaleEighths, bool fullGrey, Dib& out) {
+void DecodeJpegInto(PhotoSource& source, Orientation orientation, int scaleEighths, bool fullGrey, Dib& out) {
     DibSink sink;
     sink.dib = std::move(out);
     sink.orientation = orientation;
@@ -162,7 +162,7 @@ struct PhotoHeader {
     LoadedImage::Format format = LoadedImage::Format::None;
     int width = 0, height = 0;
     bool grey = false;
-    int orientation = kOrientationUpright;
+    Orientation orientation = kOrientationUpright;
     std::optional<PhotoDate> taken;
 };
 
@@ -197,7 +197,7 @@ PhotoHeader ReadPhotoHeader(PhotoBytes head, const std::string& path, const std:
         h.width = info.width;
         h.height = info.height;
         h.grey = info.grey;
-        if (info.orientation >= 1 && info.orientation <= 8) h.orientation = info.orientation;
+        h.orientation = info.orientation;  // a value outside the tag's shows it as stored
         h.taken = info.taken;
     } else {
         PhotoSource source(path, head);
@@ -215,7 +215,7 @@ PhotoHeader ReadPhotoHeader(PhotoBytes head, const std::string& path, const std:
         if (int o = JpegOrientation(head->data(), exifBytes)) h.orientation = o;
         h.taken = JpegDateTaken(head->data(), exifBytes);
     }
-    if (OrientationSwapsSides(h.orientation)) std::swap(h.width, h.height);
+    if (h.orientation.SwapsSides()) std::swap(h.width, h.height);
     return h;
 }
 
@@ -292,7 +292,7 @@ void LoadedImage::SaveAsBitmap(const FilePath& path) const {
         WriteBitmapFile(dib, path);
         return;
     }
-    if (OrientationSwapsSides(orientation_)) {
+    if (orientation_.SwapsSides()) {
         SaveTurned(path);
         return;
     }
@@ -315,7 +315,7 @@ void LoadedImage::SaveTurned(const FilePath& path) const {
     JpegSink s = raw.Callbacks();
     source.Finish(DecodeJpeg(source.Jpeg(), &s), raw.error);
     raw.ClearMissingRows();
-    const bool swap = OrientationSwapsSides(orientation_);
+    const bool swap = orientation_.SwapsSides();
     const int width = swap ? raw.height : raw.width;
     const int height = swap ? raw.width : raw.height;
     const int bits = raw.channels * 8;
@@ -346,7 +346,7 @@ void LoadedImage::DecodeToCover(int width, int height, Dib& out, std::uint32_t b
             DecodeSystemPhoto(path_, bytes_, name_, background, FrameRows::Stored, out);
             return;
         }
-        const bool swap = OrientationSwapsSides(orientation_);
+        const bool swap = orientation_.SwapsSides();
         const int storedW = swap ? height_ : width_, storedH = swap ? width_ : height_;
         PhotoSource source(path_, bytes_, cancel_);
         DecodeJpegInto(source, kOrientationUpright,
@@ -360,7 +360,7 @@ void LoadedImage::DecodeToCover(int width, int height, Dib& out, std::uint32_t b
 
 bool LoadedImage::Covers(const Dib& decoded, int width, int height) const {
     if (decoded.empty()) return false;
-    const bool swap = OrientationSwapsSides(orientation_);
+    const bool swap = orientation_.SwapsSides();
     const int w = swap ? decoded.height : decoded.width;
     const int h = swap ? decoded.width : decoded.height;
     return (w >= width && h >= height) || (w >= width_ && h >= height_);
@@ -388,7 +388,7 @@ void LoadedImage::SaveAsBitmap(const FilePath& path, int width, int height) cons
     if (format_ == Format::Bitmap || format_ == Format::System) {
         DecodeAtSize(width, height, out);
     } else {
-        const bool swap = OrientationSwapsSides(orientation_);
+        const bool swap = orientation_.SwapsSides();
         const int storedW = swap ? height_ : width_, storedH = swap ? width_ : height_;
         PhotoSource source(path_, bytes_, cancel_);
         ReduceSink sink;

@@ -12,6 +12,7 @@
 #include "core/photo_date.h"
 #include "platform/file_io.h"
 #include "platform/image/bitmap.h"
+#include "platform/image/orientation.h"
 
 namespace lf {
 
@@ -50,7 +51,7 @@ public:
     // The Exif orientation (1 to 8) the pixels are turned by: a JPEG's tag,
     // or what the system decoder's metadata says; 1 for bitmaps and for
     // photos without a sound value.
-    int Orientation() const { return orientation_; }
+    int Orientation() const { return orientation_.Value(); }
     // When it was taken as the photo itself says: a JPEG's Exif dates, or
     // the system decoder's metadata; nothing for bitmaps and for photos
     // without a sound date.
@@ -114,7 +115,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool grayscale_ = false;
-    int orientation_ = 1;
+    lf::Orientation orientation_ = kOrientationUpright;
     std::optional<PhotoDate> taken_;
     std::string name_;  // the file the messages name
     const std::atomic<bool>* cancel_ = nullptr;

@@ -87,7 +87,7 @@ BoxReducer::Reciprocal::Reciprocal(std::uint32_t d) {
 }
 
 BoxReducer::BoxReducer(int srcWidth, int srcHeight, int bytesPerPixel,
-                       const std::vector<std::uint32_t>& palette, int orientation, int width,
+                       const std::vector<std::uint32_t>& palette, Orientation orientation, int width,
                        int height, Dib& out)
     : out_(out),
       srcWidth_(srcWidth),
@@ -95,7 +95,7 @@ BoxReducer::BoxReducer(int srcWidth, int srcHeight, int bytesPerPixel,
       inBytes_(bytesPerPixel),
       orientation_(orientation),
       paletted_(bytesPerPixel == 1 && !palette.empty()) {
-    const bool swap = OrientationSwapsSides(orientation);
+    const bool swap = orientation.SwapsSides();
     width_ = swap ? height : width;
     height_ = swap ? width : height;
     channels_ = bytesPerPixel == 3 || !AllGrey(palette) ? 3 : 1;
@@ -236,7 +236,7 @@ void BoxReducer::Finish() {
     while (nextRow_ < srcHeight_) Push(black.data());
 }
 
-void ReduceDib(const Dib& src, int orientation, int width, int height, Dib& out) {
+void ReduceDib(const Dib& src, Orientation orientation, int width, int height, Dib& out) {
     if (&src == &out) {
         Dib copy = src;
         ReduceDib(copy, orientation, width, height, out);
@@ -249,13 +249,13 @@ void ReduceDib(const Dib& src, int orientation, int width, int height, Dib& out)
 
 // A middle part is the same middle part however the photo is turned, so it is
 // cut from the stored pixels with the sides swapped as they are shown.
-void ReduceDibMiddle(const Dib& src, int orientation, int width, int height, Dib& out) {
+void ReduceDibMiddle(const Dib& src, Orientation orientation, int width, int height, Dib& out) {
     if (&src == &out) {
         Dib copy = src;
         ReduceDibMiddle(copy, orientation, width, height, out);
         return;
     }
-    const bool swap = OrientationSwapsSides(orientation);
+    const bool swap = orientation.SwapsSides();
     DrawRect shown = CoverCrop(swap ? src.height : src.width, swap ? src.width : src.height, width, height);
     const int cropW = swap ? shown.height : shown.width, cropH = swap ? shown.width : shown.height;
     const int x0 = (src.width - cropW) / 2, y0 = (src.height - cropH) / 2;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/image/bitmap.h"
+#include "platform/image/orientation.h"
 
 namespace lf {
 
@@ -22,7 +23,7 @@ public:
     // grey, 24-bit otherwise; its old buffer is freed before the new one
     // is made. Raises kJpegImageTooBig past kMaxPixelBytes.
     BoxReducer(int srcWidth, int srcHeight, int bytesPerPixel,
-               const std::vector<std::uint32_t>& palette, int orientation, int width, int height,
+               const std::vector<std::uint32_t>& palette, Orientation orientation, int width, int height,
                Dib& out);
 
     // The next source row, top-down. Rows past srcHeight are ignored.
@@ -65,7 +66,7 @@ private:
     Dib& out_;
     int srcWidth_, srcHeight_, inBytes_;
     int channels_;  // 3, or 1 for grey
-    int orientation_;
+    Orientation orientation_;
     int width_, height_;  // the output as stored, before the turn
     unsigned char lut_[256 * 3];
     bool paletted_;
@@ -87,9 +88,9 @@ private:
 };
 
 // The whole of a decoded Dib (as stored) reduced to width x height as shown.
-void ReduceDib(const Dib& src, int orientation, int width, int height, Dib& out);
+void ReduceDib(const Dib& src, Orientation orientation, int width, int height, Dib& out);
 // The middle of it with the proportions of width x height (CoverCrop), the
 // rest cut off, reduced to width x height as shown: what fills that size.
-void ReduceDibMiddle(const Dib& src, int orientation, int width, int height, Dib& out);
+void ReduceDibMiddle(const Dib& src, Orientation orientation, int width, int height, Dib& out);
 
 }  // namespace lf

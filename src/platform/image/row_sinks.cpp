@@ -21,13 +21,13 @@ std::vector<std::uint32_t> GreyPalette(const JpegFrame& frame) {
 // Turned a quarter, a band's rows are a run of source columns: each source
 // row gives a short contiguous piece of every band row.
 template <int B>
-void GatherBand(const RawSink& src, int orientation, int ylo, int yhi, unsigned char* band,
+void GatherBand(const RawSink& src, Orientation orientation, int ylo, int yhi, unsigned char* band,
                 std::size_t outStride) {
     const int w = src.width, h = src.height;
     const unsigned char* base = src.pixels.get();
-    if (!OrientationSwapsSides(orientation)) {
-        const bool flip = orientation == 3 || orientation == 4;
-        const bool mirror = orientation == 2 || orientation == 3;
+    if (!orientation.SwapsSides()) {
+        const bool flip = orientation.FlipsRows();
+        const bool mirror = orientation.MirrorsRows();
         for (int y = ylo; y < yhi; ++y) {
             const unsigned char* s = base + std::size_t(flip ? h - 1 - y : y) * src.stride;
             unsigned char* d = band + std::size_t(yhi - 1 - y) * outStride;
@@ -42,8 +42,8 @@ void GatherBand(const RawSink& src, int orientation, int ylo, int yhi, unsigned 
     }
     // Shown W = h wide: shown column X is source row X (5, 8) or h-1-X (6, 7);
     // shown row Y is source column Y (5, 6) or w-1-Y (7, 8).
-    const bool rowFromLeft = orientation == 5 || orientation == 8;
-    const bool columnFromTop = orientation == 5 || orientation == 6;
+    const bool rowFromLeft = orientation.RowToColumnFromLeft();
+    const bool columnFromTop = orientation.ColumnToRowFromTop();
     const int n = yhi - ylo;
     // Tiles of 16 source rows: the reads are 16 streams along those rows,
     // the writes runs of 16 pixels along each band row.
@@ -72,7 +72,7 @@ int DibSink::Begin(void* c, const JpegFrame* f) {
     DibSink* self = static_cast<DibSink*>(c);
     try {
         Dib& d = self->dib;
-        const bool swap = OrientationSwapsSides(self->orientation);
+        const bool swap = self->orientation.SwapsSides();
         const int width = swap ? f->height : f->width;
         const int height = swap ? f->width : f->height;
         // The limit holds for the turned rows, whose padding differs.
@@ -117,9 +117,9 @@ int DibSink::RowsDone(void* c, int y0, int count) {
 
 JpegSink FileSink::Callbacks() { return {this, bandRows, &Begin, &Rows, &RowsDone}; }
 
-void FileSink::SetOrientation(int orientation) {
-    flip = orientation == 3 || orientation == 4;
-    mirror = orientation == 2 || orientation == 3;
+void FileSink::SetOrientation(Orientation orientation) {
+    flip = orientation.FlipsRows();
+    mirror = orientation.MirrorsRows();
 }
 
 int FileSink::Begin(void* c, const JpegFrame* f) {
@@ -259,7 +259,7 @@ void RawSink::ClearMissingRows() {
                     std::size_t(height - rowsDone) * stride);
 }
 
-void GatherTurnedBand(const RawSink& src, int orientation, int ylo, int yhi, unsigned char* band,
+void GatherTurnedBand(const RawSink& src, Orientation orientation, int ylo, int yhi, unsigned char* band,
                       std::size_t outStride) {
     if (src.channels == 3) GatherBand<3>(src, orientation, ylo, yhi, band, outStride);
     else GatherBand<1>(src, orientation, ylo, yhi, band, outStride);

@@ -14,6 +14,7 @@
 #include "platform/image/exif.h"
 #include "platform/image/jpeg_codec.h"
 #include "platform/image/orient.h"
+#include "platform/image/orientation.h"
 #include "platform/image/reduce.h"
 
 namespace lf {
@@ -22,7 +23,7 @@ namespace lf {
 // through a band that OrientRows places.
 struct DibSink {
     Dib dib;
-    int orientation = kOrientationUpright;
+    Orientation orientation = kOrientationUpright;
     std::vector<unsigned char> band;
     std::size_t bandStride = 0;
     int srcWidth = 0;
@@ -30,7 +31,7 @@ struct DibSink {
     int bandRows = 64;
     std::exception_ptr error;
 
-    bool Turned() const { return orientation != kOrientationUpright; }
+    bool Turned() const { return !orientation.IsUpright(); }
     JpegSink Callbacks();
     static int Begin(void* c, const JpegFrame* f);
     static int Rows(void* c, int y0, int count, unsigned char** first, std::ptrdiff_t* step);
@@ -54,7 +55,7 @@ struct FileSink {
     bool mirror = false;  // right to left
     std::exception_ptr error;
 
-    void SetOrientation(int orientation);
+    void SetOrientation(Orientation orientation);
     JpegSink Callbacks();
     static int Begin(void* c, const JpegFrame* f);
     static int Rows(void* c, int y0, int count, unsigned char** first, std::ptrdiff_t* step);
@@ -64,7 +65,7 @@ struct FileSink {
 
 // Hands the decoded rows, band by band, to a reduction.
 struct ReduceSink {
-    int orientation = kOrientationUpright;
+    Orientation orientation = kOrientationUpright;
     int width = 0, height = 0;  // as shown
     Dib* out = nullptr;
     std::optional<BoxReducer> reducer;
@@ -100,7 +101,7 @@ struct RawSink {
 
 // Fills a band of the turned picture's rows ylo .. yhi-1 (numbered from the
 // top), bottom row first as the file stores them, from the upright pixels.
-void GatherTurnedBand(const RawSink& src, int orientation, int ylo, int yhi, unsigned char* band,
+void GatherTurnedBand(const RawSink& src, Orientation orientation, int ylo, int yhi, unsigned char* band,
                       std::size_t outStride);
 
 // Rows per band written to a file: about 1 MiB.
