@@ -230,7 +230,7 @@ void TForm1::RefreshTip() { TrayIconData.SetTip(TrayTipText(LineAt(Photo.Text(),
 
 void TForm1::FormCreate() {
     SettingsPhase();
-    PhotoListPhase();
+    ListPhase();
     ReadPass();
     Timer1.SetInterval(100);
 }
@@ -278,7 +278,7 @@ void TForm1::SettingsPhase() {
     BringOnScreen();
 }
 
-void TForm1::PhotoListPhase() {
+void TForm1::ListPhase() {
     if (std::optional<std::string> list = listFile_.Read()) Photo.SetText(std::move(*list));
     // What was read of a file the close keeps is the list meanwhile.
     listFile_.RaiseIfKept();
@@ -370,7 +370,7 @@ void TForm1::N11Click() {
     ShellOpen(Handle(), target);
 }
 
-// ---- Photo list commands ----
+// ---- List commands ----
 
 // Edits typed in the list view move, remove and add entries: the order's
 // history and pass follow them. While the view is open the last text seen
@@ -987,7 +987,7 @@ void TForm1::modeAClick() {
     walloption.SetVisible(false);
     SetVisible(true);
     if (RunStep(StepDirection::Forward) == StepEnd::Failed) return;
-    if (option) option->winOption.SetVisible(true);
+    if (option) option->ShowSizePolicy(true);
 }
 
 void TForm1::modeBClick() {
@@ -1002,7 +1002,7 @@ void TForm1::EnterWallpaperMode() {
     winoption.SetVisible(false);
     walloption.SetVisible(true);
     SetVisible(false);
-    if (option) option->winOption.SetVisible(false);
+    if (option) option->ShowSizePolicy(false);
 }
 
 // ---- Window appearance ----

@@ -37,7 +37,7 @@ public:
     lf::TMenuItem N3;           // "最前面表示": always on top
     lf::TMenuItem N4;           // "ボーダーを表示": the frame
     lf::TMenuItem Exit1;        // "終了"
-    lf::TMemo Photo;            // the photo list, one path a line; shown by "リスト表示"
+    lf::TMemo Photo;            // the list, one photo's path a line; shown by "リスト表示"
     lf::TMenuItem N5;           // the line under "リスト表示"
     lf::TMenuItem N7;           // "画像登録": register photos
     lf::TMenuItem AddFolder1;   // "フォルダを登録": every photo under a folder
@@ -53,7 +53,9 @@ public:
     lf::TMenuItem DateCaption1; // "撮影日時を表示": the date taken in the photo's corner
     lf::TMenuItem N19;          // the line under "モニターごとに別の画像"
     lf::TMenuItem WallCaption1; // "撮影日時を表示" of 壁紙の設定: the date on each monitor
-    lf::TMenuItem winoption;    // "ウィンドウ設定": the submenu of N4, N3, N14, Fade1, DateCaption1
+    // "ウィンドウ設定": the submenu of N4, N3, N14, Fade1, DateCaption1; not
+    // the options window's group box Toption::winOption.
+    lf::TMenuItem winoption;
     lf::TMenuItem N8;           // "モード選択": the submenu of modeA, modeB
     lf::TMenuItem modeA;        // "ウィンドウ": window mode
     lf::TMenuItem modeB;        // "壁紙チェンジャー": wallpaper mode
@@ -124,7 +126,7 @@ private:
     void WMTrayNotify(LPARAM m);
     void WMEndSession();
     void SettingsPhase();
-    void PhotoListPhase();
+    void ListPhase();
     void SettingsWrite();
     void ListWrite();
     void RefreshTip();

@@ -29,6 +29,8 @@ public:
     lf::TLabel Label1;
     lf::TTrackBar TimerBar;
     lf::TLabel Label2;
+    // "画像の大きさ": the window mode's size policy, Postion1 and Postion2.
+    // Not the main form's menu item winoption; both names are the layouts'.
     lf::TGroupBox winOption;
     lf::TRadioButton Postion2;
     lf::TRadioButton Postion1;
@@ -46,6 +48,8 @@ public:
     void Place(const lf::OptionWindowPlacement& placement);
     // Shows the window with the slideshow's current values.
     void Open(int opacity, int interval, const std::string& sizePolicy);
+    // The size policy's group box, which only the window mode uses.
+    void ShowSizePolicy(bool shown) { winOption.SetVisible(shown); }
 
 protected:
     void Build() override;

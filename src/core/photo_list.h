@@ -1,5 +1,5 @@
 #pragma once
-// The photo list is the text of the hidden memo: one path per line, lines
+// The list is the text of the hidden memo: one path per line, lines
 // separated by CR LF. These functions are the list model the memo's Lines give.
 #include <string>
 #include <vector>

@@ -19,7 +19,7 @@ std::wstring RunCommandFor(const std::wstring& exePath);
 std::wstring RunCommandProgram(const std::wstring& command);
 
 // Paths compared as Windows compares file names: each unit as FoldPathChar
-// gives it, the same fold the photo list's paths go through.
+// gives it, the same fold the list's paths go through.
 bool SameFileName(const std::wstring& a, const std::wstring& b);
 
 // True when a Run value's command starts exePath.

@@ -93,7 +93,7 @@ private:
     std::unique_ptr<Fade> fade_;
 };
 
-// Multi-line edit holding the photo list. The list is held here; the native
+// Multi-line edit holding the list, which is held here; the native
 // control gets it only while it is shown (the list view), since handing a
 // long list to an edit control costs seconds each time.
 class TMemo : public TControl {

@@ -76,7 +76,7 @@ public:
 
 protected:
     // A Unicode window whose text is the program's own; ansi for the one
-    // control whose text is the system's (the photo list's edit box).
+    // control whose text is the system's (the list's edit box).
     HWND MakeWindow(const char* cls, DWORD style, DWORD exStyle, const std::string& text,
                     HWND parent, HFONT font, bool ansi = false);
 

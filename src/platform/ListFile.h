@@ -1,5 +1,5 @@
 #pragma once
-// Reading the photo list file into the memo's text.
+// Reading the list file into the memo's text.
 #include <string>
 
 namespace lf {
