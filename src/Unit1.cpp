@@ -21,7 +21,7 @@
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/LayoutLoader.h"
-#include "platform/ListFile.h"
+#include "platform/ListKeeper.h"
 #include "platform/PhotoFormats.h"
 #include "platform/RunKey.h"
 #include "platform/Screen.h"
@@ -121,8 +121,6 @@ std::function<void(TCloseAction&)> TForm1::FindCloseHandler(const std::string& n
     return TForm::FindCloseHandler(name);
 }
 
-std::string TForm1::ListPath() const { return ChangeFileExt(ExePath(), ".csv"); }
-
 // ---- Native window and tray icon ----
 
 void TForm1::CreateWnd() {
@@ -184,7 +182,7 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         if (!stepRunning_) PrepareAhead();
         if (msg == WM_DISPLAYCHANGE) ScheduleRecompose();
         // The taskbar moved: the wallpaper's caption goes above it.
-        if (msg == WM_SETTINGCHANGE && wp == SPI_SETWORKAREA && WallCaption1.Checked()) ScheduleRecompose();
+        if (msg == WM_SETTINGCHANGE && wp == SPI_SETWORKAREA && wallCaption_) ScheduleRecompose();
         return result;
     }
     case WM_ENDSESSION:
@@ -214,7 +212,7 @@ void TForm1::WMEndSession() {
 }
 
 void TForm1::WMTrayNotify(LPARAM m) {
-    if (m == WM_LBUTTONDBLCLK && modeA.Checked()) {
+    if (m == WM_LBUTTONDBLCLK && mode_ == StepMode::Window) {
         // Shown but maybe covered: to the front, as a user asking for it expects.
         if (Visible()) BringToFront();
         else SetVisible(true);
@@ -254,21 +252,25 @@ void TForm1::SettingsPhase() {
     ApplyOpacity(s.alp);
     SlideInterval = s.interval;
     SizePolicy = s.pos;
-    if (s.modeA) modeA.SetChecked(true);
-    else modeB.SetChecked(true);
+    SetMode(s.modeA ? StepMode::Window : StepMode::Wallpaper);
     // The two marks start opposite to the stored states: the clicks below
     // turn them over as they apply the frame and the stacking.
     N4.SetChecked(s.borderMark);
     N3.SetChecked(s.topMostMark);
-    N14.SetChecked(s.hideOnClick);
-    Random1.SetChecked(s.random);
+    hideOnClick_ = s.hideOnClick;
+    N14.SetChecked(hideOnClick_);
     order_.SetRandom(s.random);
+    Random1.SetChecked(order_.Random());
     SetWallpaperFit(FitOf(s.wallpaperFit));
-    WallPerMonitor1.SetChecked(s.perMonitor);
+    perMonitor_ = s.perMonitor;
+    WallPerMonitor1.SetChecked(perMonitor_);
     ReadDesktopSection();
-    Fade1.SetChecked(s.fade);
-    DateCaption1.SetChecked(s.caption);
-    WallCaption1.SetChecked(s.wallpaperCaption);
+    fade_ = s.fade;
+    caption_ = s.caption;
+    wallCaption_ = s.wallpaperCaption;
+    Fade1.SetChecked(fade_);
+    DateCaption1.SetChecked(caption_);
+    WallCaption1.SetChecked(wallCaption_);
     N4Click();
     N3Click();
     // The frame keeps the outer size, which took the stored client size
@@ -279,22 +281,9 @@ void TForm1::SettingsPhase() {
 }
 
 void TForm1::PhotoListPhase() {
-    std::string path = ListPath();
-    // A list file that is there but cannot be read (an editor holds it) is
-    // not a missing one: its load fails here, and the list write reads it
-    // again before it writes.
-    if (ProbeRead(path) != ReadAccess::Absent) {
-        listUnread_ = true;
-        ListFileText list = ReadListFile(path);
-        Photo.SetText(std::move(list.text));
-        listUnread_ = false;
-        // Names it holds that our list cannot, or a write that did not end:
-        // the file stays as it is.
-        listKept_ = list.torn              ? ListKeep::Whole
-                    : list.unspellable > 0 ? ListKeep::Names
-                                           : ListKeep::None;
-        if (listKept_ != ListKeep::None) Raise(WithPath("ファイル %s は開けません", path));
-    }
+    if (std::optional<std::string> list = listFile_.Read()) Photo.SetText(std::move(*list));
+    // What was read of a file the close keeps is the list meanwhile.
+    listFile_.RaiseIfKept();
     if (LineCount(Photo.Text()) <= 0 &&
         MessageDlg(kFirstRunPrompt, mtInformation, mbYesNo) == mrYes)
         N7Click();
@@ -317,80 +306,37 @@ void TForm1::SettingsWrite() {
     s.alp = CurrentOpacity();
     s.interval = SlideInterval;
     s.pos = SizePolicy;
-    s.modeA = modeA.Checked();
+    s.modeA = mode_ == StepMode::Window;
     s.borderMark = N4.Checked();
     s.topMostMark = N3.Checked();
-    s.hideOnClick = N14.Checked();
-    s.random = Random1.Checked();
+    s.hideOnClick = hideOnClick_;
+    s.random = order_.Random();
     s.wallpaperFit = FitText(fit_);
-    s.perMonitor = WallPerMonitor1.Checked();
-    s.fade = Fade1.Checked();
-    s.caption = DateCaption1.Checked();
-    s.wallpaperCaption = WallCaption1.Checked();
+    s.perMonitor = perMonitor_;
+    s.fade = fade_;
+    s.caption = caption_;
+    s.wallpaperCaption = wallCaption_;
+    s.pass = PassToSave(order_.SavedPass(), Photo.Text());
     // Before the options window exists (a close during a start-up box) its
     // keys are left as they are.
     if (option) s.optionWindow = option->Placement();
     WriteIniSafely(SettingsFilePath(), [&](IniStore& ini) {
         WriteSettings(ini, s);
-        WritePass(ini);
         WriteDesktopSection(ini);
     });
 }
 
-// The random pass under way, so that a restart with the same list goes on
-// with it; a list changed while the program was not running starts anew.
-namespace {
-const char kPassSection[] = "randomPass";
-}
-
-void TForm1::WritePass(IniStore& ini) {
-    SlideOrder::Pass pass = order_.SavedPass();
-    if (pass.count == 0 && ini.ReadString(kPassSection, "count", "").empty()) return;
-    WriteInteger(ini, kPassSection, "count", pass.count);
-    ini.WriteString(kPassSection, "list", pass.count ? ListFingerprint(Photo.Text()) : "");
-    ini.WriteString(kPassSection, "unshown", EncodeEntrySet(pass.unshown));
-}
-
+// The random pass under way at the last close goes on, with the same list.
 void TForm1::ReadPass() {
-    if (!Random1.Checked()) return;
+    if (!order_.Random()) return;
     TIniFile ini(SettingsFilePath());
-    int count = LineCount(Photo.Text());
-    if (ReadInteger(ini, kPassSection, "count", 0) != count ||
-        ini.ReadString(kPassSection, "list", "") != ListFingerprint(Photo.Text()))
-        return;
-    order_.RestorePass({count, DecodeEntrySet(ini.ReadLongString(kPassSection, "unshown"), count)},
-                       count);
+    if (std::optional<SlideOrder::Pass> pass = PassToRestore(ReadSavedPass(ini), Photo.Text()))
+        order_.RestorePass(*pass, pass->count);
 }
 
 void TForm1::ListWrite() {
-    if (listKept_ == ListKeep::Whole) return;
-    // Gone since (removed, renamed), a file has nothing to keep.
-    const bool there = ProbeRead(ListPath()) != ReadAccess::Absent;
-    if (listKept_ == ListKeep::Names && there) {
-        if (!listAdded_.empty()) AppendToListFile(ListPath(), listAdded_);
-        listAdded_.clear();
-        return;
-    }
-    // The entries of a list file that could not be read at start stay, ahead
-    // of what was registered since; while it still cannot be read, the write
-    // fails with the load's error.
-    if (listUnread_ && there) {
-        ListFileText file = ReadListFile(ListPath());
-        if (file.torn) Raise(WithPath("ファイル %s は開けません", ListPath()));
-        if (file.unspellable > 0) {
-            AppendToListFile(ListPath(), Photo.Text());
-            listUnread_ = false;
-            listKept_ = ListKeep::Names;
-            return;
-        }
-        std::string text = JoinUnreadList(file.text, Photo.Text());
-        WriteWholeFile(ListPath(), text);
-        listUnread_ = false;
-        Photo.SetText(std::move(text));
-        return;
-    }
-    WriteWholeFile(ListPath(), Photo.Text());
-    listUnread_ = false;
+    if (std::optional<std::string> joined = listFile_.Write(Photo.Text()))
+        Photo.SetText(std::move(*joined));
 }
 
 void TForm1::Exit1Click() { Close(); }
@@ -450,11 +396,7 @@ void TForm1::EndListView() {
 // The list with entries from first on appended by us: the order takes them
 // into its pass, and an open list view compares later edits with it.
 void TForm1::AppendToList(std::string text, int first) {
-    if (listKept_ == ListKeep::Names) {
-        std::string added = text.substr(Photo.Text().size());
-        if (added.compare(0, 2, "\r\n") == 0) added.erase(0, 2);
-        listAdded_ += added;
-    }
+    listFile_.Added(text.substr(Photo.Text().size()));
     Photo.SetText(std::move(text));
     order_.Added(first, LineCount(Photo.Text()));
     if (listBeforeEdits_) listBeforeEdits_ = Photo.Text();
@@ -473,13 +415,13 @@ void TForm1::N7Click() {
         AppendToList(std::move(text), first);
     }
     Rearm();
-    if (registered && listKept_ == ListKeep::Whole)
+    if (registered && listFile_.LeftAlone())
         MessageDlg(UnkeptRegistration(), mtInformation, mbOK);
 }
 
 // What a registration says where the list file is left alone at the close.
 Text TForm1::UnkeptRegistration() const {
-    return WithPath("ファイル %s が壊れているため、登録した画像は保存されません。", ListPath());
+    return WithPath("ファイル %s が壊れているため、登録した画像は保存されません。", listFile_.Path());
 }
 
 // The photos under a folder, registered as "画像登録" registers files.
@@ -539,7 +481,7 @@ void TForm1::RegisterPaths(const std::vector<std::wstring>& paths) {
     Rearm();
     if (!complete) return;
     Text summary = RegistrationSummary(result, search.Unnamed());
-    if (result.added > 0 && listKept_ == ListKeep::Whole) summary += "\r\n" + UnkeptRegistration();
+    if (result.added > 0 && listFile_.LeftAlone()) summary += "\r\n" + UnkeptRegistration();
     MessageDlg(summary, mtInformation, mbOK);
 }
 
@@ -575,7 +517,7 @@ void TForm1::Delete1Click() {
 }
 
 void TForm1::ListViewClick() {
-    if (modeB.Checked()) {
+    if (mode_ == StepMode::Wallpaper) {
         MessageDlg("壁紙チェンジャーモードでは利用できません。", mtInformation, mbOK);
         return;
     }
@@ -608,7 +550,7 @@ TForm1::StepEnd TForm1::RunStep(StepDirection direction) {
     std::exception_ptr paintError;
     try {
         Timer1.SetInterval(0);
-        if (modeB.Checked()) EnterWallpaperMode();
+        if (mode_ == StepMode::Wallpaper) EnterWallpaperMode();
         TakeListEdits();
         // A step still waiting for its picture is overtaken: the last one wins.
         waiting_.reset();
@@ -672,22 +614,21 @@ StepTarget TForm1::TargetFor(const std::vector<int>& group, std::uint64_t revisi
     t.revision = revision;
     t.indices = group;
     t.index = group.empty() ? -1 : group.front();
-    if (modeA.Checked()) {
-        t.mode = StepMode::Window;
+    t.mode = mode_;
+    if (mode_ == StepMode::Window) {
         t.client = {ClientWidth(), ClientHeight()};
         t.window = {Left(), Top(), Left() + Width(), Top() + Height()};
         t.workArea = WorkAreaOf(Handle());
         t.sizePolicy = SizePolicy;
     } else {
-        t.mode = StepMode::Wallpaper;
         t.placement = CurrentWallpaperPlacement();
         t.monitors = MonitorPixelSizes();
         t.virtualScreen = VirtualScreenPixels();
         wallpaperFile_ = WallpaperFile(WindowsDirectory(), kWallpaperFile);
         t.file = wallpaperFile_->Text();
         t.fit = fit_;
-        t.perMonitor = WallPerMonitor1.Checked();
-        t.caption = WallCaption1.Checked();
+        t.perMonitor = perMonitor_;
+        t.caption = wallCaption_;
         if (Composed(t)) {
             t.areas = InMonitorOrder(MonitorAreas());
             t.tileStart = WallpaperTileStart();
@@ -708,7 +649,7 @@ StepTarget TForm1::TargetFor(const std::vector<int>& group, std::uint64_t revisi
 
 // One photo a monitor in wallpaper mode with "モニターごとに別の画像".
 int TForm1::GroupSize() const {
-    if (!WallPerMonitor1.Checked() || modeA.Checked()) return 1;
+    if (!perMonitor_ || mode_ == StepMode::Window) return 1;
     return std::max<int>(1, static_cast<int>(MonitorAreas().size()));
 }
 
@@ -880,7 +821,7 @@ TForm1::StepShown TForm1::ShowPrepared(PreparedStep& step, std::exception_ptr& p
                               {Left(), Top(), Left() + Width(), Top() + Height()},
                               {ClientWidth(), ClientHeight()}, WorkAreaOf(Handle()));
     // The list view covers the photo: nothing to fade from.
-    const bool fade = Fade1.Checked() && Visible() && !Photo.Visible();
+    const bool fade = fade_ && Visible() && !Photo.Visible();
     if (fade) Image1.KeepShownForFade();
     Image1.SetStretch(false);
     SetBounds(fit.window.left, fit.window.top, fit.window.right - fit.window.left,
@@ -908,6 +849,16 @@ void TForm1::ShowPaintError(const std::exception_ptr& error) {
     }
 }
 
+// A box holds the slideshow: what the worker made is shown once it is
+// answered.
+bool TForm1::HeldByBox(PreparedStep& step) {
+    if (!stepRunning_ && !Application->ShowingError()) return false;
+    held_ = std::move(step);
+    if (!retryTimer_) retryTimer_ = Application->AddTimer([this] { OnPrepared(); });
+    SetTimer(Application->Handle(), retryTimer_, 100, nullptr);
+    return true;
+}
+
 // The worker is done: ahead of its step, it waits for the tick; for the step
 // taken, it is shown now, if it still is what that step needs.
 void TForm1::OnPrepared() {
@@ -924,13 +875,7 @@ void TForm1::OnPrepared() {
         if (step->work == StepWork::Prepare) ready_ = std::move(step);
         return;
     }
-    if (stepRunning_ || Application->ShowingError()) {
-        // A box holds the slideshow: shown once it is answered.
-        held_ = std::move(step);
-        if (!retryTimer_) retryTimer_ = Application->AddTimer([this] { OnPrepared(); });
-        SetTimer(Application->Handle(), retryTimer_, 100, nullptr);
-        return;
-    }
+    if (HeldByBox(*step)) return;
     FlagScope running(stepRunning_);
     std::exception_ptr paintError;
     try {
@@ -974,12 +919,7 @@ void TForm1::OnPrepared() {
 // The photos shown, composed again for the screens: shown once made, then
 // set; the slideshow's timer is left as it runs.
 void TForm1::OnRecomposed(PreparedStep step) {
-    if (stepRunning_ || Application->ShowingError()) {
-        held_ = std::move(step);
-        if (!retryTimer_) retryTimer_ = Application->AddTimer([this] { OnPrepared(); });
-        SetTimer(Application->Handle(), retryTimer_, 100, nullptr);
-        return;
-    }
+    if (HeldByBox(step)) return;
     FlagScope running(stepRunning_);
     try {
         if (step.work == StepWork::SetWallpaper) {
@@ -1074,26 +1014,34 @@ void TForm1::StepNow(StepDirection direction) {
 // or its step still waits for its picture; the next step is prepared for
 // what holds now.
 void TForm1::Rearm() {
-    if (!Pause1.Checked() && !waiting_) Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
+    if (!paused_ && !waiting_) Timer1.SetInterval(static_cast<unsigned>(SlideInterval));
     PrepareAhead();
 }
 
 void TForm1::Pause1Click() {
-    Pause1.SetChecked(!Pause1.Checked());
+    paused_ = !paused_;
+    Pause1.SetChecked(paused_);
     Timer1.SetInterval(0);
     Rearm();
 }
 
 void TForm1::Random1Click() {
-    Random1.SetChecked(!Random1.Checked());
-    order_.SetRandom(Random1.Checked());
+    order_.SetRandom(!order_.Random());
+    Random1.SetChecked(order_.Random());
     PrepareAhead();
+}
+
+// The marks show the mode; the form's field holds it.
+void TForm1::SetMode(StepMode mode) {
+    mode_ = mode;
+    modeA.SetChecked(mode == StepMode::Window);
+    modeB.SetChecked(mode == StepMode::Wallpaper);
 }
 
 void TForm1::modeAClick() {
     // The program's placement ends: the user's style values come back, with
     // the photo shown written for them.
-    if (placedBefore_ && modeB.Checked()) {
+    if (placedBefore_ && mode_ == StepMode::Wallpaper) {
         DropPrepared();
         try {
             ApplyAsWallpaper(LineAt(Photo.Text(), CurrentIndex));
@@ -1102,8 +1050,7 @@ void TForm1::modeAClick() {
         }
     }
     if (placedBefore_) EndOwnPlacement();
-    modeA.SetChecked(true);
-    modeB.SetChecked(false);
+    SetMode(StepMode::Window);
     winoption.SetVisible(true);
     walloption.SetVisible(false);
     SetVisible(true);
@@ -1119,8 +1066,7 @@ void TForm1::modeBClick() {
 
 void TForm1::EnterWallpaperMode() {
     if (Photo.Visible()) ListViewClick();
-    modeA.SetChecked(false);
-    modeB.SetChecked(true);
+    SetMode(StepMode::Wallpaper);
     winoption.SetVisible(false);
     walloption.SetVisible(true);
     SetVisible(false);
@@ -1159,12 +1105,9 @@ void TForm1::N3Click() {
 }
 
 void TForm1::N14Click() {
-    if (N14.Checked()) {
-        N14.SetChecked(false);
-    } else {
-        N14.SetChecked(true);
-        MessageDlg(kHideOnClickHelp, mtInformation, mbOK);
-    }
+    hideOnClick_ = !hideOnClick_;
+    N14.SetChecked(hideOnClick_);
+    if (hideOnClick_) MessageDlg(kHideOnClickHelp, mtInformation, mbOK);
     if (Photo.Visible()) ListViewClick();
 }
 
@@ -1215,25 +1158,28 @@ void TForm1::OpenShownPhoto() {
 }
 
 void TForm1::Image1Click() {
-    if (!N14.Checked()) return;
+    if (!hideOnClick_) return;
     Image1.EndFade();
     SetVisible(false);
 }
 
 // Each step fades from here on, or none does; one under way ends now.
 void TForm1::Fade1Click() {
-    Fade1.SetChecked(!Fade1.Checked());
-    if (!Fade1.Checked()) Image1.EndFade();
+    fade_ = !fade_;
+    Fade1.SetChecked(fade_);
+    if (!fade_) Image1.EndFade();
 }
 
 void TForm1::DateCaption1Click() {
-    DateCaption1.SetChecked(!DateCaption1.Checked());
+    caption_ = !caption_;
+    DateCaption1.SetChecked(caption_);
     ShowCaption();
 }
 
 // The wallpaper's caption, which turns on the program's own placement.
 void TForm1::WallCaption1Click() {
-    WallCaption1.SetChecked(!WallCaption1.Checked());
+    wallCaption_ = !wallCaption_;
+    WallCaption1.SetChecked(wallCaption_);
     Recompose();
 }
 
@@ -1244,7 +1190,7 @@ std::shared_ptr<const CaptionGlyphs> TForm1::WallpaperGlyphs() {
     return wallGlyphs_;
 }
 
-void TForm1::ShowCaption() { Image1.SetCaption(DateCaption1.Checked() ? shownDate_ : std::string()); }
+void TForm1::ShowCaption() { Image1.SetCaption(caption_ ? shownDate_ : std::string()); }
 
 void TForm1::ApplyOpacity(int value) {
     Opacity o = ApplyOpacityRule({AlphaBlend(), AlphaBlendValue()}, value);
@@ -1297,8 +1243,9 @@ void TForm1::WallWhole1Click() {
 // A photo a monitor from the next step on; the photo shown now goes on the
 // monitors as the placement says.
 void TForm1::WallPerMonitor1Click() {
-    WallPerMonitor1.SetChecked(!WallPerMonitor1.Checked());
-    if (!WallPerMonitor1.Checked() && shownGroup_.size() > 1) shownGroup_ = {CurrentIndex};
+    perMonitor_ = !perMonitor_;
+    WallPerMonitor1.SetChecked(perMonitor_);
+    if (!perMonitor_ && shownGroup_.size() > 1) shownGroup_ = {CurrentIndex};
     Recompose();
 }
 
@@ -1361,7 +1308,7 @@ void TForm1::RestoreWall1Click() {
     WriteWallpaperStyle(back.values);
     const bool gone = !back.file.empty() && ProbeRead(back.file) == ReadAccess::Absent;
     if (!gone) SetDesktopWallpaper(FilePath(back.file));
-    if (modeB.Checked()) modeAClick();
+    if (mode_ == StepMode::Wallpaper) modeAClick();
     if (gone) Raise(WithPath("元の壁紙のファイル %s が見つかりません", back.file));
 }
 
@@ -1424,7 +1371,7 @@ void TForm1::ScheduleRecompose() {
 // The photos shown, for the screens and the placement as they are now; in
 // window mode, the window back onto a monitor.
 void TForm1::Recompose() {
-    if (modeA.Checked()) {
+    if (mode_ == StepMode::Window) {
         BringOnNearestScreen();
         return;
     }

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "Unit2.h"
+#include "core/cp932.h"
 #include "core/settings.h"
 #include "core/slide_order.h"
 #include "platform/Caption.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/ExePath.h"
 #include "platform/FolderWalk.h"
 #include "platform/Forms.h"
+#include "platform/ListKeeper.h"
 #include "platform/Menus.h"
 #include "platform/Shell.h"
 #include "platform/StepPreparer.h"
@@ -54,7 +57,7 @@ public:
     lf::TMenuItem modeA;        // "ウィンドウ": window mode
     lf::TMenuItem modeB;        // "壁紙チェンジャー": wallpaper mode
     lf::TMenuItem Prev1;        // "前を表示": back through the photos shown
-    lf::TMenuItem Pause1;       // "一時停止": no tick runs a step while checked
+    lf::TMenuItem Pause1;       // "一時停止": the slideshow paused
     lf::TMenuItem Random1;      // "ランダムに表示": random passes instead of list order
     lf::TMenuItem N16;          // the line above "元の壁紙に戻す"
     lf::TMenuItem RestoreWall1; // "元の壁紙に戻す": the desktop's own wallpaper back
@@ -136,6 +139,7 @@ private:
     void StepNow(StepDirection direction);
     void Rearm();
     void EnterWallpaperMode();
+    void SetMode(lf::StepMode mode);
     bool OnKey(WPARAM key);
     void OnWheel(int delta);
     void OpenShownPhoto();
@@ -144,7 +148,6 @@ private:
     void AppendToList(std::string text, int first);
     lf::Text UnkeptRegistration() const;
     void ReadPass();
-    void WritePass(lf::IniStore& ini);
     bool OfferRemovalIfMissing(const std::string& path);
     void ApplyAsWallpaper(const std::string& path);
 
@@ -185,10 +188,10 @@ private:
     void WallpaperSet(const lf::PreparedStep& step);
     void OnRecomposed(lf::PreparedStep step);
     void OnPrepared();
+    bool HeldByBox(lf::PreparedStep& step);
     void ShowPaintError(const std::exception_ptr& error);
     void ShowCaption();
     std::shared_ptr<const lf::CaptionGlyphs> WallpaperGlyphs();
-    std::string ListPath() const;
 
     // The slideshow's state, read and written by this form alone.
     int CurrentIndex = 0;
@@ -196,19 +199,20 @@ private:
     int SlideInterval = 0;
     std::string SizePolicy;
 
+    // The menu's marks show these; the random mode is the order's.
+    lf::StepMode mode_ = lf::StepMode::Window;
+    bool paused_ = false;       // no tick runs a step
+    bool hideOnClick_ = false;  // a click on the photo hides the window
+    bool perMonitor_ = false;   // a photo a monitor in wallpaper mode
+    bool fade_ = false;         // a step in the window fades from photo to photo
+    bool caption_ = false;      // the date taken in the window's corner
+    bool wallCaption_ = false;  // the date taken on each monitor's wallpaper
     lf::SlideOrder order_{lf::RandomSeed()};
     int wheel_ = 0;  // wheel movement short of a notch
     std::optional<std::string> listBeforeEdits_;  // while the list view is open
     bool stepRunning_ = false;
     lf::PhotoSearch* search_ = nullptr;  // the folders and drops being searched now
-    bool listUnread_ = false;
-    // What the close may do with the list file: write the list over it; only
-    // add what was registered since the start (the file holds names our list
-    // cannot); or leave it alone (it was found cut off, and what was read of
-    // it is not the list).
-    enum class ListKeep { None, Names, Whole };
-    ListKeep listKept_ = ListKeep::None;
-    std::string listAdded_;  // registered since the start, for a file that keeps its names
+    lf::ListKeeper listFile_{lf::ChangeFileExt(lf::ExePath(), ".csv")};  // beside the exe
     bool settingsUnread_ = false;
 
     // What the last wallpaper file was written from, and its stamp after.

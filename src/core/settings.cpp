@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/photo_list.h"
+
 namespace lf {
 
 namespace {
@@ -115,6 +117,18 @@ void WriteSwitch(IniStore& store, const std::string& section, const std::string&
 
 namespace binding {
 
+bool PassWritten(IniStore& store, const SettingKey& k, const Settings& s) {
+    return s.pass.count != 0 || !store.ReadString(k.section, "count", "").empty();
+}
+
+void ReadPassCount(IniStore& store, const SettingKey& k, Settings& s) {
+    s.pass.count = ReadInteger(store, k.section, k.key, k.intDefault);
+}
+
+void WritePassCount(IniStore& store, const SettingKey& k, const Settings& s) {
+    if (PassWritten(store, k, s)) WriteInteger(store, k.section, k.key, s.pass.count);
+}
+
 void WriteTextOnceUsed(IniStore& store, const SettingKey& k, const std::string& value) {
     // No value of ours holds this byte: it tells a missing key from an empty one.
     static const char kAbsent[] = "\x01";
@@ -163,8 +177,25 @@ OptionWindowPlacement ReadOptionWindowPlacement(IniStore& store) {
     return s.optionWindow.value_or(OptionWindowPlacement{});
 }
 
+SavedPass ReadSavedPass(IniStore& store) {
+    Settings s{};
+    for (const SettingKey& k : kPassKeys) k.bind.read(store, k, s);
+    return s.pass;
+}
+
+SavedPass PassToSave(const SlideOrder::Pass& pass, const std::string& listText) {
+    return {pass.count, pass.count ? ListFingerprint(listText) : "", EncodeEntrySet(pass.unshown)};
+}
+
+std::optional<SlideOrder::Pass> PassToRestore(const SavedPass& saved, const std::string& listText) {
+    const int count = LineCount(listText);
+    if (saved.count != count || saved.list != ListFingerprint(listText)) return std::nullopt;
+    return SlideOrder::Pass{count, DecodeEntrySet(saved.unshown, count)};
+}
+
 void WriteSettings(IniStore& store, const Settings& s) {
     for (std::size_t i : kWriteOrder) kSettingKeys[i].bind.write(store, kSettingKeys[i], s);
+    for (const SettingKey& k : kPassKeys) k.bind.write(store, k, s);
 }
 
 }  // namespace lf

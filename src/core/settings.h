@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/slide_order.h"
 #include "core/slideshow.h"
 
 namespace lf {
@@ -24,6 +25,11 @@ public:
     // A missing key reads as def; a key present with an empty value reads as "".
     virtual std::string ReadString(const std::string& section, const std::string& key,
                                    const std::string& def) = 0;
+    // The whole value, however long (the program's own long values only); a
+    // store without a limit reads it as ReadString does.
+    virtual std::string ReadLongString(const std::string& section, const std::string& key) {
+        return ReadString(section, key, "");
+    }
     // Throws lf::Error when the value cannot be written.
     virtual void WriteString(const std::string& section, const std::string& key,
                              const std::string& value) = 0;
@@ -48,6 +54,14 @@ void WriteSwitch(IniStore& store, const std::string& section, const std::string&
 // written).
 struct OptionWindowPlacement {
     int top, left, width, height;
+};
+
+// The random pass under way as the file holds it, so that a restart with the
+// same list goes on with it.
+struct SavedPass {
+    int count = 0;        // the list's count the pass is over; 0: no pass
+    std::string list;     // the list's fingerprint then
+    std::string unshown;  // its unshown entries, as EncodeEntrySet gives them
 };
 
 // What the settings file holds: the fields the rows of kSettingKeys bind.
@@ -75,6 +89,8 @@ struct Settings {
     bool fade = false;     // "フェードで切り替え"
     bool caption = false;  // "撮影日時を表示" of the window
     bool wallpaperCaption = false;  // "撮影日時を表示" of the wallpaper
+    // Read once the list is, apart from the main window's keys.
+    SavedPass pass = {};
 };
 
 struct SettingKey;
@@ -138,6 +154,21 @@ void WriteOptionWin(IniStore& store, const SettingKey& k, const Settings& s) {
     if (s.optionWindow) WriteInteger(store, k.section, k.key, (*s.optionWindow).*Field);
 }
 
+// The pass's keys are written once a pass was, so that a file of a program
+// that never took one stays as it was: "count" first, which the others
+// then find.
+bool PassWritten(IniStore& store, const SettingKey& k, const Settings& s);
+void ReadPassCount(IniStore& store, const SettingKey& k, Settings& s);
+void WritePassCount(IniStore& store, const SettingKey& k, const Settings& s);
+template <std::string SavedPass::*Field>
+void ReadPassText(IniStore& store, const SettingKey& k, Settings& s) {
+    s.pass.*Field = store.ReadLongString(k.section, k.key);
+}
+template <std::string SavedPass::*Field>
+void WritePassText(IniStore& store, const SettingKey& k, const Settings& s) {
+    if (PassWritten(store, k, s)) store.WriteString(k.section, k.key, s.pass.*Field);
+}
+
 // Keys that are written only once used: a value that is not the default,
 // or one the file holds already; a file of a program that never used them
 // stays as it was.
@@ -168,6 +199,9 @@ template <bool Settings::*Field>
 constexpr SettingBinding InvertedMark() { return {ReadOnInverted<Field>, WriteOn<Field>}; }
 template <int OptionWindowPlacement::*Field>
 constexpr SettingBinding OptionWin() { return {ReadOptionWin<Field>, WriteOptionWin<Field>}; }
+template <std::string SavedPass::*Field>
+constexpr SettingBinding PassText() { return {ReadPassText<Field>, WritePassText<Field>}; }
+constexpr SettingBinding kPassCount{ReadPassCount, WritePassCount};
 template <std::string Settings::*Field>
 constexpr SettingBinding UsedText() { return {ReadText<Field>, WriteUsedText<Field>}; }
 template <bool Settings::*Field>
@@ -237,9 +271,19 @@ constexpr std::array<std::size_t, kSettingCount> WriteOrderOf() {
 }  // namespace binding
 
 // The order of the settings write, as indices into kSettingKeys: "H", "W",
-// "T", "L" of both windows, then the options, "rnd", "wfit", "wmon", "fade", "cap" and "wcap" last. A file written from scratch
-// lists its sections and keys in this order.
+// "T", "L" of both windows, then the options, "rnd", "wfit", "wmon", "fade", "cap" and
+// "wcap" last. A file written from scratch lists its sections and keys in this order.
 inline constexpr std::array<std::size_t, kSettingCount> kWriteOrder = binding::WriteOrderOf();
+
+// The random pass's keys, rows as those of kSettingKeys: read by the main
+// window once it has its list, and written after every other key, in this
+// order.
+inline constexpr SettingKey kPassKeys[] = {
+    {"randomPass", "count", 0, nullptr, SettingForm::Main, 0, binding::kPassCount},
+    {"randomPass", "list", 0, "", SettingForm::Main, 1, binding::PassText<&SavedPass::list>()},
+    {"randomPass", "unshown", 0, "", SettingForm::Main, 2,
+     binding::PassText<&SavedPass::unshown>()},
+};
 
 // The main window's keys; optionWindow stays empty.
 Settings ReadMainSettings(IniStore& store);
@@ -247,8 +291,18 @@ Settings ReadMainSettings(IniStore& store);
 // The options window's keys.
 OptionWindowPlacement ReadOptionWindowPlacement(IniStore& store);
 
+// The random pass's keys.
+SavedPass ReadSavedPass(IniStore& store);
+
+// The pass to keep beside the list's text; the fingerprint only with a pass.
+SavedPass PassToSave(const SlideOrder::Pass& pass, const std::string& listText);
+
+// The saved pass to go on with: only for the list it was saved with (the
+// same count and fingerprint); nothing for a list changed since.
+std::optional<SlideOrder::Pass> PassToRestore(const SavedPass& saved, const std::string& listText);
+
 // Writes every key in kWriteOrder, those of the options window only when
-// s.optionWindow holds a placement. A failing write throws and leaves the
+// s.optionWindow holds a placement, then the pass's keys once a pass was. A failing write throws and leaves the
 // later keys unwritten.
 void WriteSettings(IniStore& store, const Settings& s);
 

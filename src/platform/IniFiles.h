@@ -15,7 +15,7 @@ public:
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& def) override;
     // The whole value, however long (the program's own long values only).
-    std::string ReadLongString(const std::string& section, const std::string& key);
+    std::string ReadLongString(const std::string& section, const std::string& key) override;
     // Throws "%s に書き込めません" with the file's path when the write fails.
     void WriteString(const std::string& section, const std::string& key,
                      const std::string& value) override;

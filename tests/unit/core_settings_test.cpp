@@ -315,4 +315,57 @@ TEST_F(CoreSettingsWrite, WrittenFileReadsBackTheSameState) {
     ExpectPlacement(lf::ReadOptionWindowPlacement(store), *main.optionWindow);
 }
 
+// The random pass goes on after a restart only with the list it was saved
+// with: the same entries in the same order.
+TEST(CoreSettingsPass, RestoredOnlyForTheSameList) {
+    const std::string list = "C:\\a.jpg\r\nC:\\b.jpg\r\nC:\\c.jpg\r\n";
+    const lf::SlideOrder::Pass pass{3, {true, false, true}};
+    const lf::SavedPass saved = lf::PassToSave(pass, list);
+    struct Row { const char* what; std::string list; bool restored; };
+    const Row rows[] = {
+        {"the same list", list, true},
+        {"two lines swapped", "C:\\b.jpg\r\nC:\\a.jpg\r\nC:\\c.jpg\r\n", false},
+        {"one renamed", "C:\\a.jpg\r\nC:\\b.jpg\r\nC:\\d.jpg\r\n", false},
+        {"one more", list + "C:\\d.jpg\r\n", false},
+        {"one less", "C:\\a.jpg\r\nC:\\b.jpg\r\n", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::optional<lf::SlideOrder::Pass> restored = lf::PassToRestore(saved, r.list);
+        ASSERT_EQ(restored.has_value(), r.restored);
+        if (!restored) continue;
+        EXPECT_EQ(restored->count, 3);
+        EXPECT_EQ(restored->unshown, pass.unshown);
+    }
+    // No pass saved: none to go on with, for an empty list too.
+    const lf::SavedPass none = lf::PassToSave({}, "");
+    EXPECT_EQ(none.list, "");
+    EXPECT_FALSE(lf::PassToRestore(none, ""));
+    EXPECT_FALSE(lf::PassToRestore(none, list));
+}
+
+// Through the file: a pass written comes back; the keys are written only
+// once a pass was, and then kept up even when no pass runs.
+TEST(CoreSettingsPass, WrittenOnceUsed) {
+    const std::string list = "a.jpg\r\nb.jpg\r\n";
+    lf::Settings s{};
+    FakeStore store;
+    lf::WriteSettings(store, s);
+    for (const auto& w : store.writes) EXPECT_NE(w[0], "randomPass") << w[1];
+
+    s.pass = lf::PassToSave({2, {false, true}}, list);
+    lf::WriteSettings(store, s);
+    EXPECT_EQ(store.Get("randomPass", "count"), "2");
+    EXPECT_EQ(store.Get("randomPass", "list"), lf::ListFingerprint(list));
+    std::optional<lf::SlideOrder::Pass> back = lf::PassToRestore(lf::ReadSavedPass(store), list);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->unshown, (std::vector<bool>{false, true}));
+
+    s.pass = lf::PassToSave({}, list);
+    lf::WriteSettings(store, s);
+    EXPECT_EQ(store.Get("randomPass", "count"), "0");
+    EXPECT_EQ(store.Get("randomPass", "list"), "");
+    EXPECT_FALSE(lf::PassToRestore(lf::ReadSavedPass(store), list));
+}
+
 }  // namespace

@@ -15,6 +15,8 @@
 
 namespace lf {
 
+struct PhotoHeader;
+
 // A decode stopped by its cancel flag (LoadedImage::SetCancel).
 struct DecodeCancelled : std::exception {
     const char* what() const noexcept override { return "cancelled"; }
@@ -101,6 +103,9 @@ public:
     void SetCancel(const std::atomic<bool>* flag) { cancel_ = flag; }
 
 private:
+    // Takes what a load read; a failed load comes to none of this.
+    void Loaded(const PhotoHeader& header, std::string path,
+                std::shared_ptr<const std::vector<unsigned char>> bytes, std::string name);
     void SaveTurned(const FilePath& path) const;
 
     std::string path_;  // read from there when not empty, else from bytes_
