@@ -44,6 +44,10 @@
 //                              first wallpaper-refusal, M, and how many of them were refused);
 //                              time: longest_us=N, the longest a set that went through held its
 //                              calling thread since the last time (benchmarks)
+//   slow-reads hold NAME|release|state
+//                              hold: the program's ReadFile calls of a file whose name ends with
+//                              NAME wait, on any thread but TForm1's, until release (or 60 s);
+//                              each prints waiting=N (reads waiting now) and held=M (held so far)
 //   wait-tray present|absent [WIN]
 //                              waits for that; WIN defaults to TForm1, a handle also works after
 //                              the window is gone
@@ -781,6 +785,25 @@ void CmdWallpaperRefusal(const Args& a) {
   Print(Wide(report));
 }
 
+void CmdSlowReads(const Args& a) {
+  const std::wstring& what = a.At(1, "hold, release or state");
+  DWORD arg = what == L"hold" ? 1 : what == L"release" ? 0 : what == L"state" ? 2 : 3;
+  if (arg == 3) throw UsageError("slow-reads hold NAME|release|state");
+  HWND form = nullptr;
+  std::string name;
+  if (arg == 1) {
+    const std::wstring& wide = a.At(2, "the file's name");
+    name.assign((const char*)wide.data(), wide.size() * sizeof(wchar_t));
+    WindowQuery q;
+    q.cls = L"TForm1";
+    form = WaitWindow(q);
+  }
+  std::string report = lfdrv::RunProbe(Pid(), "ProbeSlowReads", form, (DWORD)(g_timeout_s * 1000), arg, name);
+  while (!report.empty() && report.back() == '\n') report.pop_back();
+  if (report.rfind("error=", 0) == 0) throw Failure(report.substr(6));
+  Print(Wide(report));
+}
+
 // What a restarting taskbar does to a program: its icon is forgotten, then the
 // shell broadcasts "TaskbarCreated" to every top-level window.
 void CmdTaskbarRestart(const Args& a) {
@@ -1368,6 +1391,7 @@ const Entry kCommands[] = {
     {L"tray-icon", CmdTrayIcon},
     {L"tray-refusals", CmdTrayRefusals},
     {L"wallpaper-refusal", CmdWallpaperRefusal},
+    {L"slow-reads", CmdSlowReads},
     {L"wait-tray", CmdWaitTray},
     {L"taskbar-restart", CmdTaskbarRestart},
     {L"menu", CmdMenu},
