@@ -30,7 +30,9 @@
 //                              and waits until it is gone
 //   tray rdown|rup|rclick|ldown|lup|lclick|dblclk [--class C] [--at X,Y]
 //                              posts the tray callback WM_TRAYNOTIFY (0x464) to the window of
-//                              class C (TForm1), as the shell does; --at first moves the cursor
+//                              class C (TForm1), as the shell does; --at first moves the cursor;
+//                              --menu-ms then waits for the popup menu and prints menu_ms=N, the
+//                              time from the post to the menu shown (benchmarks)
 //   tray-icon [--class C]      "present" or "absent": the shell knows an icon (hwnd, uID 0)
 //   taskbar-restart [--class C]        the shell forgets the icon of C (TForm1), then broadcasts
 //                                       "TaskbarCreated", as a restarting taskbar does
@@ -48,6 +50,9 @@
 //                              hold: the program's ReadFile calls of a file whose name ends with
 //                              NAME wait, on any thread but TForm1's, until release (or 60 s);
 //                              each prints waiting=N (reads waiting now) and held=M (held so far)
+//   step-times [start]         start: from now on the probe times each tick (a WM_TIMER) to its
+//                              step on the screen (the paint or wallpaper set that ends next);
+//                              each prints steps=N and longest_us=M since the start (benchmarks)
 //   wait-tray present|absent [WIN]
 //                              waits for that; WIN defaults to TForm1, a handle also works after
 //                              the window is gone
@@ -764,7 +769,22 @@ void CmdTray(const Args& a) {
     if (swscanf(a.Get(L"--at").c_str(), L"%d,%d", &x, &y) != 2) throw UsageError("--at X,Y");
     SetCursorPos(x, y);
   }
+  LARGE_INTEGER f, t0, t1;
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&t0);
   for (UINT m : msgs) PostMessageW(owner, kTrayNotify, 0, m);
+  if (!a.Has(L"--menu-ms")) return;
+  // Polled tighter than WaitMenu does: this is a measurement.
+  DWORD limit = GetTickCount() + (DWORD)(g_timeout_s * 1000);
+  for (;;) {
+    HWND menu = FindMenuWindow();
+    DWORD_PTR hmenu = 0;
+    if (menu && SendMessageTimeoutW(menu, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, 1000, &hmenu) && hmenu) break;
+    if ((LONG)(GetTickCount() - limit) >= 0) throw Failure("timeout waiting for the popup menu");
+    Sleep(1);
+  }
+  QueryPerformanceCounter(&t1);
+  Print(L"menu_ms=" + Num((long long)((t1.QuadPart - t0.QuadPart) * 1000 / f.QuadPart)));
 }
 
 void CmdTrayIcon(const Args& a) { Print(IconPresent(TrayOwner(a)) ? L"present" : L"absent"); }
@@ -799,6 +819,14 @@ void CmdSlowReads(const Args& a) {
     form = WaitWindow(q);
   }
   std::string report = lfdrv::RunProbe(Pid(), "ProbeSlowReads", form, (DWORD)(g_timeout_s * 1000), arg, name);
+  while (!report.empty() && report.back() == '\n') report.pop_back();
+  if (report.rfind("error=", 0) == 0) throw Failure(report.substr(6));
+  Print(Wide(report));
+}
+
+void CmdStepTimes(const Args& a) {
+  DWORD arg = a.positional.size() > 1 && a.positional[1] == L"start" ? 1 : 0;
+  std::string report = lfdrv::RunProbe(Pid(), "ProbeStepTimes", nullptr, (DWORD)(g_timeout_s * 1000), arg);
   while (!report.empty() && report.back() == '\n') report.pop_back();
   if (report.rfind("error=", 0) == 0) throw Failure(report.substr(6));
   Print(Wide(report));
@@ -1392,6 +1420,7 @@ const Entry kCommands[] = {
     {L"tray-refusals", CmdTrayRefusals},
     {L"wallpaper-refusal", CmdWallpaperRefusal},
     {L"slow-reads", CmdSlowReads},
+    {L"step-times", CmdStepTimes},
     {L"wait-tray", CmdWaitTray},
     {L"taskbar-restart", CmdTaskbarRestart},
     {L"menu", CmdMenu},
