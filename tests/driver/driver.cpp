@@ -46,10 +46,13 @@
 //                              first wallpaper-refusal, M, and how many of them were refused);
 //                              time: longest_us=N, the longest a set that went through held its
 //                              calling thread since the last time (benchmarks)
-//   slow-reads hold NAME|release|state
+//   slow-reads hold NAME [LOG]|release|release-at-wait|state
 //                              hold: the program's ReadFile calls of a file whose name ends with
-//                              NAME wait, on any thread but TForm1's, until release (or 60 s);
-//                              each prints waiting=N (reads waiting now) and held=M (held so far)
+//                              NAME, after the first of each handle, wait on any thread but
+//                              TForm1's until release (or 60 s), or release-at-wait: TForm1's next
+//                              wait with a time limit; each prints waiting=N (reads waiting now)
+//                              and held=M (held so far). LOG (a file) gets "read" for each read of
+//                              the file and "wait" for that wait
 //   step-times [start]         start: from now on the probe times each tick (a WM_TIMER) to its
 //                              step on the screen (the paint or wallpaper set that ends next);
 //                              each prints steps=N and longest_us=M since the start (benchmarks)
@@ -807,12 +810,13 @@ void CmdWallpaperRefusal(const Args& a) {
 
 void CmdSlowReads(const Args& a) {
   const std::wstring& what = a.At(1, "hold, release or state");
-  DWORD arg = what == L"hold" ? 1 : what == L"release" ? 0 : what == L"state" ? 2 : 3;
-  if (arg == 3) throw UsageError("slow-reads hold NAME|release|state");
+  DWORD arg = what == L"hold" ? 1 : what == L"release" ? 0 : what == L"state" ? 2 : what == L"release-at-wait" ? 3 : 4;
+  if (arg == 4) throw UsageError("slow-reads hold NAME [LOG]|release|release-at-wait|state");
   HWND form = nullptr;
   std::string name;
   if (arg == 1) {
-    const std::wstring& wide = a.At(2, "the file's name");
+    std::wstring wide = a.At(2, "the file's name");
+    if (a.positional.size() > 3) wide += L'\0' + a.positional[3];
     name.assign((const char*)wide.data(), wide.size() * sizeof(wchar_t));
     WindowQuery q;
     q.cls = L"TForm1";

@@ -4,8 +4,9 @@
 # menu; a menu item chosen then takes effect, and the held photo shows once its reads go on.
 source "$(dirname "$0")/lib.sh"
 lf_setup
+# slow.jpg is over 1 MB: its decode reads it in pieces, which the probe holds.
 convert -size 60x40 xc:green "$LF_APP/a.jpg" && convert -size 40x60 xc:blue "$LF_APP/b.jpg" &&
-  convert -seed 5 -size 1200x1200 plasma:fractal -interlace JPEG -quality 90 "$LF_APP/slow.jpg" ||
+  convert -seed 5 -size 2000x2000 plasma:fractal -interlace JPEG -quality 95 "$LF_APP/slow.jpg" ||
   lf_fail "cannot make the photos"
 lf_csv 'C:\app\a.jpg' 'C:\app\b.jpg' 'C:\app\slow.jpg'
 lf_ini <<'EOF2'
