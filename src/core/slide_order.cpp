@@ -28,9 +28,20 @@ int SlideOrder::Next(int current, int count) {
 }
 
 int SlideOrder::PeekNext(int current, int count) const {
-    // A copy takes the step: its random engine draws what ours would.
-    SlideOrder copy(*this);
-    return copy.Next(current, count);
+    // Next's road without its changes: asked at every step of lists of a
+    // million entries, a look must not copy the pass.
+    for (std::size_t k = at_; k < history_.size(); ++k)
+        if (history_[k] < count) return history_[k];
+    if (!random_) return AdvanceIndex(current, count);
+    if (count == passCount_ && !pass_.empty()) return pass_.back();
+    // A new pass: its first entry is what the shuffle draws, so a copy takes
+    // the step; once for what the order is now, as that costs the whole list.
+    if (!newPassPeek_ || newPassPeek_->revision != revision_ || newPassPeek_->current != current ||
+        newPassPeek_->count != count) {
+        SlideOrder copy(*this);
+        newPassPeek_ = NewPassPeek{revision_, current, count, copy.Next(current, count)};
+    }
+    return newPassPeek_->answer;
 }
 
 int SlideOrder::Previous(int current, int count) {

@@ -3,6 +3,7 @@
 // history of the entries shown that a step back walks.
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,6 +74,13 @@ private:
     std::vector<int> pass_;   // the pass's unshown entries; the next is at the back
     int passCount_ = 0;       // the list's count the pass is over
     std::uint64_t revision_ = 0;
+    // PeekNext's answer where a new pass begins, for the revision it was
+    // asked at.
+    struct NewPassPeek {
+        std::uint64_t revision;
+        int current, count, answer;
+    };
+    mutable std::optional<NewPassPeek> newPassPeek_;
 };
 
 // Unshown entries as text for the settings file, and back; bad text gives an

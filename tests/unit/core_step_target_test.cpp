@@ -148,7 +148,7 @@ TEST(CoreStepTarget, WhatThrowsAPreparedStepAway) {
 
 // Preparing asks the order without taking the step: the sequence shown with
 // a look ahead before every step is the one shown without, passes and list
-// changes included.
+// changes included; a look answers what Next would, whatever the count.
 TEST(CoreStepTarget, LookingAheadChangesNothingOfTheOrder) {
     for (bool random : {false, true}) {
         SCOPED_TRACE(random ? "random" : "list order");
@@ -168,8 +168,13 @@ TEST(CoreStepTarget, LookingAheadChangesNothingOfTheOrder) {
                 count = 8;
             }
             const bool back = step % 9 == 8;
+            // Also for a list one longer than the order was told of, where a
+            // new pass begins: what a copy's Next answers.
+            const int longer = peeked.PeekNext(b, count + 1);
+            EXPECT_EQ(longer, SlideOrder(peeked).Next(b, count + 1)) << "one more entry, step " << step;
             const int ahead = peeked.PeekNext(b, count);
             EXPECT_EQ(peeked.PeekNext(b, count), ahead) << "a second look at step " << step;
+            EXPECT_EQ(peeked.PeekNext(b, count + 1), longer) << "a second look, one more entry, step " << step;
             a = back ? plain.Previous(a, count) : plain.Next(a, count);
             const int got = back ? peeked.Previous(b, count) : peeked.Next(b, count);
             if (!back) {
