@@ -46,9 +46,9 @@
 //                              first wallpaper-refusal, M, and how many of them were refused);
 //                              time: longest_us=N, the longest a set that went through held its
 //                              calling thread since the last time (benchmarks)
-//   slow-reads hold NAME [LOG]|release|release-at-wait|state
+//   slow-reads hold NAME [LOG] [--from N]|release|release-at-wait|state
 //                              hold: the program's ReadFile calls of a file whose name ends with
-//                              NAME, after the first of each handle, wait on any thread but
+//                              NAME, from the Nth (2) of each handle on, wait on any thread but
 //                              TForm1's until release (or 60 s), or release-at-wait: TForm1's next
 //                              wait with a time limit; each prints waiting=N (reads waiting now)
 //                              and held=M (held so far). LOG (a file) gets "read" for each read of
@@ -238,7 +238,7 @@ struct Args {
 bool TakesValue(const std::wstring& name) {
   for (const wchar_t* n : {L"--pid", L"--exe", L"--timeout", L"--title", L"--caption", L"--class",
                            L"--at", L"--text", L"--index", L"--seconds", L"--until", L"--list",
-                           L"--tray", L"--desktop"})
+                           L"--tray", L"--desktop", L"--from"})
     if (name == n) return true;
   return false;
 }
@@ -818,6 +818,9 @@ void CmdSlowReads(const Args& a) {
     std::wstring wide = a.At(2, "the file's name");
     if (a.positional.size() > 3) wide += L'\0' + a.positional[3];
     name.assign((const char*)wide.data(), wide.size() * sizeof(wchar_t));
+    int from = _wtoi(a.Get(L"--from", L"2").c_str());
+    if (from < 1 || from > 1000) throw UsageError("--from N, 1 to 1000");
+    arg |= (DWORD)from << 8;
     WindowQuery q;
     q.cls = L"TForm1";
     form = WaitWindow(q);

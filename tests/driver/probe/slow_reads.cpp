@@ -2,8 +2,8 @@
 // prepares the next step), so a test can act while a preparation is certainly under way:
 // `driver slow-reads hold NAME [LOG]` points the exe's imports of CreateFileW, ReadFile and the
 // waits for objects at hooks; from then on a ReadFile of a file whose name ends with NAME, off
-// the window's thread and after the first read of its handle (the header read, the decode under
-// way), waits until `driver slow-reads release` (or 60 s). `release-at-wait` lets them go when the
+// the window's thread and from the second read of its handle on (the header read, the decode under
+// way; --from N: the Nth), waits until `driver slow-reads release` (or 60 s). `release-at-wait` lets them go when the
 // window's thread next waits with a time limit (a close waiting for the worker). `state` changes
 // nothing. Each prints waiting=N (reads waiting now) and held=M (reads held since the hooks went
 // in). LOG, a file, gets a line "read" for each such read as it starts and "wait" for the wait
@@ -34,6 +34,7 @@ Opened g_files[16] = {};  // open handles of the file; a reused value leaves at 
 HANDLE g_gate = nullptr;  // manual reset: set lets the reads go
 DWORD g_window_thread = 0;
 volatile LONG g_release_at_wait = 0;
+LONG g_from = 2;  // the first read of a handle held, counting from 1
 volatile LONG g_waiting = 0;
 volatile LONG g_held = 0;
 
@@ -78,7 +79,7 @@ BOOL WINAPI HookReadFile(HANDLE h, void* into, DWORD n, DWORD* got, OVERLAPPED* 
     for (Opened& o : g_files)
       if (o.handle && o.handle == h) {
         ours = true;
-        held = o.reads++ > 0;
+        held = ++o.reads >= g_from;
       }
     if (ours) Log("read\n");
     LeaveCriticalSection(&g_lock);
@@ -129,9 +130,10 @@ bool Patch(const char* name, F hook, F& real) {
 
 }  // namespace
 
-// arg 1: hold the reads of the file named in req->out (UTF-16: the name, then optionally a zero
-// and the log's path; the window req->hwnd's thread excepted); 0: let them go; 3: let them go at
-// that thread's next wait with a time limit; 2: change nothing.
+// arg 1 (the read of a handle held first in the bits above the low byte, 0: the second): hold the
+// reads of the file named in req->out (UTF-16: the name, then optionally a zero and the log's
+// path; the window req->hwnd's thread excepted); 0: let them go; 3: let them go at that thread's
+// next wait with a time limit; 2: change nothing.
 extern "C" __declspec(dllexport) DWORD WINAPI ProbeSlowReads(void* param) {
   auto* req = static_cast<ProbeRequest*>(param);
   if (!g_lock_made) {
@@ -139,7 +141,7 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeSlowReads(void* param) {
     g_gate = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     g_lock_made = true;
   }
-  if (req->arg == 1) {
+  if ((req->arg & 0xFF) == 1) {
     HWND window = (HWND)(ULONG_PTR)req->hwnd;
     if (!window || !IsWindow(window)) return kProbeNoWindow;
     WCHAR input[2 * MAX_PATH + 2] = {};
@@ -155,6 +157,7 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeSlowReads(void* param) {
     lstrcpynW(g_log, log, MAX_PATH);
     for (Opened& o : g_files) o = Opened{};  // only what opens from now on
     g_window_thread = GetWindowThreadProcessId(window, nullptr);
+    g_from = req->arg >> 8 ? (LONG)(req->arg >> 8) : 2;
     LeaveCriticalSection(&g_lock);
     ResetEvent(g_gate);
     if (!real_CreateFileW &&
