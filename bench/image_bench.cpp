@@ -4,11 +4,15 @@
 //   WallFloor/x   read, decode into a touched buffer, one write of the bitmap
 //   Window/x      LoadFromFile + DecodeToCover + ReduceDib to 1280 x 720 (fit)
 //   WallFill/x    LoadFromFile + SaveAsBitmap at the size Fill needs on 1920 x 1080
+// (--ratios adds the program's own bitmap over two 1920 x 1080 monitors)
 //   WinFloor/x    read, decode into a touched buffer
 //   Djpeg/x       djpeg -dct float -bmp (process start included)
 //   Convert/x     ImageMagick's convert to BMP (process start included)
 //   Pillow/x      Pillow's Image.open(x).save(bmp), in one Python process that
 //                 stays up, so interpreter start is not counted
+//   FadeFrame     one frame of a fade in a 1920 x 1080 client: the blend of
+//                 the two client-sized pictures (the copy to the window is a
+//                 Repaint's)
 //   Repaint       an unchanged repaint: the scaled picture is kept, so a paint
 //                 copies 1920 x 1080 x 3 bytes; a memcpy of that is the proxy
 // Photos: LUMIFRAME_BENCH_PHOTOS (paths separated by ':'), else photos that
@@ -37,8 +41,11 @@
 
 #include <jpeglib.h>
 
+#include "core/desktop_layout.h"
 #include "core/slideshow.h"
+#include "platform/image/blend.h"
 #include "core/wallpaper_size.h"
+#include "platform/image/compose.h"
 #include "platform/image/exif.h"
 #include "platform/image/picture.h"
 #include "platform/image/reduce.h"
@@ -179,6 +186,29 @@ void WallpaperStep(const std::string& path, lf::WallpaperPlacement placement,
     photo.SaveAsBitmap(out, size.width, size.height);
 }
 
+// Two 1920 x 1080 monitors side by side, the left one primary.
+const std::vector<lf::MonitorArea> kTwoHd{{{0, 0, 1920, 1080}, true}, {{1920, 0, 3840, 1080}, false}};
+
+// The program's own bitmap over both monitors: a photo each (the same one
+// twice when paths holds one), placed by fill.
+void ComposedStep(const std::vector<std::string>& paths, lf::MonitorFill fill, const std::string& out) {
+    std::vector<lf::LoadedImage> photos(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) photos[i].LoadFromFile(paths[i]);
+    std::vector<lf::DesktopPhoto> placed;
+    for (std::size_t i = 0; i < kTwoHd.size(); ++i)
+        placed.push_back({&photos[std::min(i, photos.size() - 1)], kTwoHd[i].rect, fill});
+    lf::ComposeDesktop(placed, lf::BitmapFor(kTwoHd, lf::TileStart::VirtualTopLeft), 0, out);
+}
+
+// Today's Fill step on the same two monitors: one picture, placed by Windows.
+void SystemFillOnTwo(const std::string& path, const std::string& out) {
+    lf::LoadedImage photo;
+    photo.LoadFromFile(path);
+    const lf::PixelSize size = lf::WallpaperSize(lf::WallpaperPlacement::Fill, {photo.Width(), photo.Height()},
+                                                 {{1920, 1080}, {1920, 1080}}, {3840, 1080});
+    photo.SaveAsBitmap(out, size.width, size.height);
+}
+
 // The photo written at w x h as shown.
 void WallpaperAt(const std::string& path, int w, int h, const std::string& out) {
     lf::LoadedImage photo;
@@ -296,6 +326,22 @@ void Repaint(benchmark::State& state) {
     }
 }
 
+void FadeFrame(benchmark::State& state) {
+    const std::size_t n = 1920 * 1080;
+    std::vector<std::uint32_t> from(n), to(n), frame(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        from[i] = std::uint32_t(i * 2654435761u);
+        to[i] = std::uint32_t(i * 40503u);
+    }
+    int weight = 0;
+    for (auto _ : state) {
+        lf::BlendPixels(from.data(), to.data(), frame.data(), n, weight);
+        weight = (weight + 15) % 256;
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 // A copy of the photo with an Exif block before its other markers that says
 // "turned 90 degrees clockwise"; the copy's path.
 std::string TurnedCopy(const std::string& path, int orientation = 6) {
@@ -382,6 +428,16 @@ int RunRatios() {
     goals.push_back({"wallpaper 12 MP, Fill on 1920x1080: now / before", 0.4,
                      [=] { WallpaperStepBefore(phone, out); },
                      [=] { WallpaperStep(phone, lf::WallpaperPlacement::Fill, out); }});
+    const std::string second = kDefaultPhotos[3];
+    if (std::filesystem::exists(second)) {
+        goals.push_back({"whole, 12 MP a monitor on 2x 1920x1080 / Fill, same photos", 1.3,
+                         [=] { ComposedStep({phone, second}, lf::MonitorFill::Fill, out); },
+                         [=] { ComposedStep({phone, second}, lf::MonitorFill::Whole, out); }});
+    }
+    // Beside it: Windows places one picture of a monitor's size on both.
+    goals.push_back({"  beside: whole, one photo on both / Windows' Fill of it", 0,
+                     [=] { SystemFillOnTwo(phone, out); },
+                     [=] { ComposedStep({phone}, lf::MonitorFill::Whole, out); }});
     for (int o = 2; o <= 8; ++o) {
         const std::string turned = TurnedCopy(phone, o);
         const std::string tag = " orientation " + std::to_string(o) + " / upright";
@@ -434,6 +490,11 @@ int RunRatios() {
     std::printf("bytes written a step, 12 MP, Fill on 1920x1080: %.1f MB (before %.1f MB); a day at 10 s: "
                 "%.0f GB (before %.0f GB)\n",
                 now / 1e6, before / 1e6, now * 8640 / 1e9, before * 8640 / 1e9);
+    // The program's own bitmap: the virtual screen's pixels and the header.
+    ComposedStep({phone}, lf::MonitorFill::Whole, out);
+    const std::uintmax_t composed = std::filesystem::file_size(out);
+    std::printf("bytes written a step, whole on 2x 1920x1080: %ju (3840 x 1080 x 3 + 54 = %d)\n",
+                composed, 3840 * 1080 * 3 + 54);
     std::vector<unsigned char> shown(300 * 200 * 3, 1), screen(shown.size());
     std::vector<double> paint;
     for (int i = 0; i < 101; ++i)
@@ -489,6 +550,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Convert/" + name).c_str(), Convert, path)->UseRealTime();
         benchmark::RegisterBenchmark(("Pillow/" + name).c_str(), Pillow, path)->UseRealTime();
     }
+    benchmark::RegisterBenchmark("FadeFrame/1920x1080", FadeFrame)->UseRealTime();
     benchmark::RegisterBenchmark("Repaint/1920x1080", Repaint)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

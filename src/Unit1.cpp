@@ -1,16 +1,20 @@
 #include "Unit1.h"
 
+#include <algorithm>
+
 #include "core/cp932.h"
 #include "core/error.h"
 #include "core/flag_scope.h"
 #include "core/messages.h"
 #include "core/opacity.h"
+#include "core/photo_frame.h"
 #include "core/photo_list.h"
 #include "core/registration.h"
 #include "core/run_value.h"
 #include "core/settings.h"
 #include "core/slideshow.h"
 #include "homepage.h"
+#include "platform/DateTaken.h"
 #include "platform/Drops.h"
 #include "platform/ExePath.h"
 #include "platform/FolderPicker.h"
@@ -71,6 +75,13 @@ const FieldRow<TForm1> kFields[] = {
     {"Pause1", Field<&TForm1::Pause1>},       {"Random1", Field<&TForm1::Random1>},
     {"StartWithWindows", Field<&TForm1::StartWithWindows>},
     {"AddFolder1", Field<&TForm1::AddFolder1>},
+    {"N16", Field<&TForm1::N16>},             {"RestoreWall1", Field<&TForm1::RestoreWall1>},
+    {"walloption", Field<&TForm1::walloption>}, {"WallSystem1", Field<&TForm1::WallSystem1>},
+    {"WallFill1", Field<&TForm1::WallFill1>}, {"WallWhole1", Field<&TForm1::WallWhole1>},
+    {"N17", Field<&TForm1::N17>},             {"WallPerMonitor1", Field<&TForm1::WallPerMonitor1>},
+    {"N18", Field<&TForm1::N18>},             {"Fade1", Field<&TForm1::Fade1>},
+    {"DateCaption1", Field<&TForm1::DateCaption1>},
+    {"N19", Field<&TForm1::N19>},             {"WallCaption1", Field<&TForm1::WallCaption1>},
 };
 
 const HandlerRow<TForm1> kHandlers[] = {
@@ -87,6 +98,13 @@ const HandlerRow<TForm1> kHandlers[] = {
     {"PopupMenu1Popup", &TForm1::PopupMenu1Popup},
     {"StartWithWindowsClick", &TForm1::StartWithWindowsClick},
     {"AddFolder1Click", &TForm1::AddFolder1Click},
+    {"RestoreWall1Click", &TForm1::RestoreWall1Click},
+    {"WallSystem1Click", &TForm1::WallSystem1Click},
+    {"WallFill1Click", &TForm1::WallFill1Click},
+    {"WallWhole1Click", &TForm1::WallWhole1Click},
+    {"WallPerMonitor1Click", &TForm1::WallPerMonitor1Click},
+    {"Fade1Click", &TForm1::Fade1Click},       {"DateCaption1Click", &TForm1::DateCaption1Click},
+    {"WallCaption1Click", &TForm1::WallCaption1Click},
 };
 
 const HandlerRow<TForm1, TCloseAction&> kCloseHandlers[] = {
@@ -113,10 +131,12 @@ void TForm1::CreateWnd() {
     TrayIconData.Add(Handle(), Application->Icon());
     AcceptDrops(Handle());
     preparer_.SetWindow(Handle(), kWmStepPrepared);
+    notifications_.Start(Handle());
 }
 
 void TForm1::DestroyWnd() {
     preparer_.SetWindow(nullptr, 0);
+    notifications_.Stop();
     TrayIconData.Remove();
     TForm::DestroyWnd();
 }
@@ -125,8 +145,18 @@ void TForm1::FormDestroy() { TrayIconData.Remove(); }
 
 LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     // The shell's TaskbarCreated is a registered message, no constant.
-    if (TrayIconData.HandleMessage(msg)) return 0;
+    if (TrayIconData.HandleMessage(msg)) {
+        // Explorer started again: its desktop may have lost the wallpaper.
+        ScheduleRecompose();
+        return 0;
+    }
     switch (msg) {
+    case WM_POWERBROADCAST:
+        if (IsResume(wp)) ScheduleRecompose();
+        break;
+    case kWmSessionChange:
+        if (wp == kSessionUnlock) ScheduleRecompose();
+        break;
     case WM_TRAYNOTIFY:
         WMTrayNotify(lp);
         return 0;
@@ -152,6 +182,9 @@ LRESULT TForm1::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         // decide the next step; a step changes them itself.
         LRESULT result = TForm::WndProc(msg, wp, lp);
         if (!stepRunning_) PrepareAhead();
+        if (msg == WM_DISPLAYCHANGE) ScheduleRecompose();
+        // The taskbar moved: the wallpaper's caption goes above it.
+        if (msg == WM_SETTINGCHANGE && wp == SPI_SETWORKAREA && WallCaption1.Checked()) ScheduleRecompose();
         return result;
     }
     case WM_ENDSESSION:
@@ -230,6 +263,12 @@ void TForm1::SettingsPhase() {
     N14.SetChecked(s.hideOnClick);
     Random1.SetChecked(s.random);
     order_.SetRandom(s.random);
+    SetWallpaperFit(FitOf(s.wallpaperFit));
+    WallPerMonitor1.SetChecked(s.perMonitor);
+    ReadDesktopSection();
+    Fade1.SetChecked(s.fade);
+    DateCaption1.SetChecked(s.caption);
+    WallCaption1.SetChecked(s.wallpaperCaption);
     N4Click();
     N3Click();
     // The frame keeps the outer size, which took the stored client size
@@ -283,12 +322,18 @@ void TForm1::SettingsWrite() {
     s.topMostMark = N3.Checked();
     s.hideOnClick = N14.Checked();
     s.random = Random1.Checked();
+    s.wallpaperFit = FitText(fit_);
+    s.perMonitor = WallPerMonitor1.Checked();
+    s.fade = Fade1.Checked();
+    s.caption = DateCaption1.Checked();
+    s.wallpaperCaption = WallCaption1.Checked();
     // Before the options window exists (a close during a start-up box) its
     // keys are left as they are.
     if (option) s.optionWindow = option->Placement();
     WriteIniSafely(SettingsFilePath(), [&](IniStore& ini) {
         WriteSettings(ini, s);
         WritePass(ini);
+        WriteDesktopSection(ini);
     });
 }
 
@@ -357,6 +402,7 @@ void TForm1::Exit1Click() { Close(); }
 void TForm1::PopupMenu1Popup() {
     std::optional<std::wstring> command = ReadRunValue(kRunValueName);
     StartWithWindows.SetChecked(command && RunValueNamesExe(*command, ExePathWide()));
+    RestoreWall1.SetEnabled(kept_.has_value());
 }
 
 // Checked, the value names this exe, even where it named a copy elsewhere.
@@ -536,6 +582,7 @@ void TForm1::ListViewClick() {
     if (Photo.Visible()) {
         EndListView();
     } else {
+        Image1.EndFade();
         listBeforeEdits_ = Photo.Text();
         ListView.SetChecked(true);
         Photo.SetVisible(true);
@@ -556,6 +603,8 @@ TForm1::StepEnd TForm1::RunStep(StepDirection direction) {
     // step meanwhile.
     if (stepRunning_ || Application->ShowingError()) return StepEnd::Refused;
     FlagScope running(stepRunning_);
+    // A fade under way ends at its photo; this step goes on from there.
+    Image1.EndFade();
     std::exception_ptr paintError;
     try {
         Timer1.SetInterval(0);
@@ -563,13 +612,23 @@ TForm1::StepEnd TForm1::RunStep(StepDirection direction) {
         TakeListEdits();
         // A step still waiting for its picture is overtaken: the last one wins.
         waiting_.reset();
+        recompose_.reset();
         if (int n = LineCount(Photo.Text()); n > 0) {
             const std::uint64_t revision = order_.Revision();
-            CurrentIndex = direction == StepDirection::Forward ? order_.Next(CurrentIndex, n)
-                                                               : order_.Previous(CurrentIndex, n);
+            const bool forward = direction == StepDirection::Forward;
+            const int size = GroupSize();
+            if (size > 1) {
+                shownGroup_ = forward ? order_.NextGroup(OrderCurrent(), n, size)
+                                      : order_.PreviousGroup(OrderCurrent(), n, size);
+                const int primary = PrimaryAt(InMonitorOrder(MonitorAreas()));
+                CurrentIndex = shownGroup_[std::size_t(std::min(primary, size - 1))];
+            } else {
+                CurrentIndex = forward ? order_.Next(CurrentIndex, n) : order_.Previous(CurrentIndex, n);
+                shownGroup_ = {CurrentIndex};
+            }
             std::string path = LineAt(Photo.Text(), CurrentIndex);
             if (!OfferRemovalIfMissing(path)) {
-                StepTarget wanted = TargetFor(CurrentIndex, revision);
+                StepTarget wanted = TargetFor(shownGroup_, revision);
                 StepShown shown = ShowNow(wanted, paintError);
                 if (shown != StepShown::Done) {
                     // The worker makes it, or sets it, while this thread
@@ -608,12 +667,11 @@ bool TForm1::OfferRemovalIfMissing(const std::string& path) {
 }
 
 // What a step for the entry at index needs now, the order being at revision.
-StepTarget TForm1::TargetFor(int index, std::uint64_t revision) {
+StepTarget TForm1::TargetFor(const std::vector<int>& group, std::uint64_t revision) {
     StepTarget t;
     t.revision = revision;
-    t.index = index;
-    t.path = LineAt(Photo.Text(), index);
-    t.stamp = StampOf(t.path);
+    t.indices = group;
+    t.index = group.empty() ? -1 : group.front();
     if (modeA.Checked()) {
         t.mode = StepMode::Window;
         t.client = {ClientWidth(), ClientHeight()};
@@ -627,15 +685,44 @@ StepTarget TForm1::TargetFor(int index, std::uint64_t revision) {
         t.virtualScreen = VirtualScreenPixels();
         wallpaperFile_ = WallpaperFile(WindowsDirectory(), kWallpaperFile);
         t.file = wallpaperFile_->Text();
+        t.fit = fit_;
+        t.perMonitor = WallPerMonitor1.Checked();
+        t.caption = WallCaption1.Checked();
+        if (Composed(t)) {
+            t.areas = InMonitorOrder(MonitorAreas());
+            t.tileStart = WallpaperTileStart();
+            t.desktopColour = DesktopColour();
+            // The primary monitor's entry names the step.
+            if (t.perMonitor && group.size() > 1)
+                t.index = group[std::size_t(std::min<int>(PrimaryAt(t.areas), int(group.size()) - 1))];
+            for (int i : t.perMonitor ? group : std::vector<int>{t.index}) {
+                t.paths.push_back(LineAt(Photo.Text(), i));
+                t.stamps.push_back(StampOf(t.paths.back()));
+            }
+        }
     }
+    t.path = LineAt(Photo.Text(), t.index);
+    t.stamp = StampOf(t.path);
     return t;
+}
+
+// One photo a monitor in wallpaper mode with "モニターごとに別の画像".
+int TForm1::GroupSize() const {
+    if (!WallPerMonitor1.Checked() || modeA.Checked()) return 1;
+    return std::max<int>(1, static_cast<int>(MonitorAreas().size()));
+}
+
+// The entry a step goes on from: the last of the monitors' entries.
+int TForm1::OrderCurrent() const {
+    return shownGroup_.size() > 1 ? shownGroup_.back() : CurrentIndex;
 }
 
 // Beside the wallpaper file, so that moving it over that file is a rename.
 FilePath TForm1::SideFile() const { return FilePath(wallpaperFile_->Wide() + L".next~"); }
 
 bool TForm1::WallpaperUnchanged(const StepTarget& t) const {
-    WallpaperWrite wanted{t.path, t.stamp, t.placement, t.monitors, t.virtualScreen, t.file, {}};
+    WallpaperWrite wanted{t.path, t.stamp, t.placement, t.monitors, t.virtualScreen, t.file, {}, {}};
+    if (Composed(t)) wanted.composed = t;
     return lastWallpaper_ && lastWallpaper_->SameSource(wanted) &&
            StampOf(*wallpaperFile_) == lastWallpaper_->fileStamp;
 }
@@ -643,14 +730,17 @@ bool TForm1::WallpaperUnchanged(const StepTarget& t) const {
 // The step the order names next, prepared while the interval runs. Called
 // wherever what decides it may have changed; the step checks it again.
 void TForm1::PrepareAhead() {
-    if (waiting_) return;  // the worker is busy with the step itself
+    if (waiting_ || recompose_) return;  // the worker is busy with the step itself
     try {
         const int n = LineCount(Photo.Text());
         if (n <= 0) {
             DropPrepared();
             return;
         }
-        StepTarget next = TargetFor(order_.PeekNext(CurrentIndex, n), order_.Revision());
+        const int size = GroupSize();
+        StepTarget next = TargetFor(size > 1 ? order_.PeekNextGroup(OrderCurrent(), n, size)
+                                             : std::vector<int>{order_.PeekNext(CurrentIndex, n)},
+                                    order_.Revision());
         if ((ready_ && StillRight(ready_->target, next)) || (asked_ && StillRight(*asked_, next)))
             return;
         DropPrepared();
@@ -673,6 +763,7 @@ void TForm1::AskFor(const StepTarget& target) {
     job.background = std::uint32_t(GetRValue(back)) << 16 | std::uint32_t(GetGValue(back)) << 8 |
                      GetBValue(back);
     if (target.mode == StepMode::Wallpaper) job.side = SideFile();
+    if (target.caption) job.glyphs = WallpaperGlyphs();
     preparer_.Ask(std::move(job));
     asked_ = target;
 }
@@ -691,6 +782,7 @@ void TForm1::StopPreparing() {
     waiting_.reset();
     held_.reset();
     setting_.reset();
+    recompose_.reset();
     if (wallpaperFile_) DeleteOurFile(SideFile());
 }
 
@@ -717,19 +809,41 @@ void TForm1::AskToSet(const StepTarget& target, WallpaperWrite written) {
     job.work = StepWork::SetWallpaper;
     job.target = target;
     job.wallpaper = *wallpaperFile_;
+    // The style values the bitmap is made for are in place before the set.
+    ReadyDesktopFor(Composed(target));
     preparer_.Ask(std::move(job));
     setting_ = std::move(written);
 }
 
-// The step's end in wallpaper mode: the set's answer. A refusal is the step's
-// error; the last wallpaper is remembered only once it is set.
-void TForm1::WallpaperSet(const PreparedStep& step) {
+// The set's answer. A refusal is the step's error; the last wallpaper is
+// remembered only once it is set.
+void TForm1::TakeSetAnswer(const PreparedStep& step) {
     std::optional<WallpaperWrite> written = std::move(setting_);
     setting_.reset();
     if (step.error) std::rethrow_exception(step.error);
     if (written) lastWallpaper_ = std::move(written);
+}
+
+// The step's end in wallpaper mode.
+void TForm1::WallpaperSet(const PreparedStep& step) {
+    TakeSetAnswer(step);
     RefreshTip();
     Rearm();
+}
+
+// The wallpaper file written here rather than by the worker; the program's
+// own bitmap as the worker would have made it.
+void TForm1::WriteInPlace(const StepTarget& t) {
+    if (!Composed(t)) {
+        ApplyAsWallpaper(t.path);
+        return;
+    }
+    lastWallpaper_.reset();
+    const FilePath& file = *wallpaperFile_;
+    ComposeWallpaper(t, file, nullptr, t.caption ? WallpaperGlyphs().get() : nullptr);
+    WallpaperWrite written{t.path, t.stamp, t.placement, t.monitors, t.virtualScreen, t.file, StampOf(file), t};
+    PutWallpaper(file, true);
+    lastWallpaper_ = std::move(written);
 }
 
 // Raises the step's error; gives a decoder error of the window's pixels,
@@ -742,7 +856,7 @@ TForm1::StepShown TForm1::ShowPrepared(PreparedStep& step, std::exception_ptr& p
         if (step.sideRefused) {
             // A folder that takes no new file: the wallpaper file written in
             // place, here, as ever.
-            ApplyAsWallpaper(step.target.path);
+            WriteInPlace(step.target);
             return StepShown::Done;
         }
         if (step.error) std::rethrow_exception(step.error);
@@ -751,11 +865,13 @@ TForm1::StepShown TForm1::ShowPrepared(PreparedStep& step, std::exception_ptr& p
             // The folder took the side file but takes no rename now (locked
             // down since): written here, in place where it may be, as ever.
             DeleteOurFile(SideFile());
-            ApplyAsWallpaper(step.target.path);
+            WriteInPlace(step.target);
             return StepShown::Done;
         }
         const StepTarget& t = step.target;
-        AskToSet(t, {t.path, t.stamp, t.placement, t.monitors, t.virtualScreen, t.file, StampOf(file)});
+        WallpaperWrite written{t.path, t.stamp, t.placement, t.monitors, t.virtualScreen, t.file, StampOf(file), {}};
+        if (Composed(t)) written.composed = t;
+        AskToSet(t, std::move(written));
         return StepShown::Setting;
     }
     if (step.error) std::rethrow_exception(step.error);
@@ -763,10 +879,17 @@ TForm1::StepShown TForm1::ShowPrepared(PreparedStep& step, std::exception_ptr& p
     WindowFit fit = FitWindow(SizePolicy, photo.Width(), photo.Height(),
                               {Left(), Top(), Left() + Width(), Top() + Height()},
                               {ClientWidth(), ClientHeight()}, WorkAreaOf(Handle()));
+    // The list view covers the photo: nothing to fade from.
+    const bool fade = Fade1.Checked() && Visible() && !Photo.Visible();
+    if (fade) Image1.KeepShownForFade();
     Image1.SetStretch(false);
     SetBounds(fit.window.left, fit.window.top, fit.window.right - fit.window.left,
               fit.window.bottom - fit.window.top);
     if (Photo.Visible()) ListViewClick();
+    // From the old photo in the new window, which took its size above.
+    if (fade) Image1.FadeFromShown(FadeDuration(SlideInterval));
+    shownDate_ = DateTakenText(photo, step.target.stamp);
+    ShowCaption();
     // Stretched first: a change of the way of drawing lets go of the pixels.
     Image1.SetStretch(true);
     Image1.SetPicture(std::move(step.photo), std::move(step.pixels), step.pixelError != nullptr);
@@ -792,6 +915,10 @@ void TForm1::OnPrepared() {
     std::optional<PreparedStep> step = held_ ? std::move(held_) : preparer_.Take();
     held_.reset();
     if (!step) return;
+    if (recompose_ && !waiting_) {
+        OnRecomposed(std::move(*step));
+        return;
+    }
     if (!waiting_) {
         // A set's answer for a step overtaken since counts for nothing.
         if (step->work == StepWork::Prepare) ready_ = std::move(step);
@@ -819,7 +946,7 @@ void TForm1::OnPrepared() {
             Rearm();
             return;
         }
-        StepTarget now = TargetFor(CurrentIndex, waiting_->revision);
+        StepTarget now = TargetFor(waiting_->indices, waiting_->revision);
         if (!StillRight(step->target, now)) {
             // Changed on disk, or the window or the screens, while it was made.
             waiting_ = now;
@@ -844,6 +971,41 @@ void TForm1::OnPrepared() {
     ShowPaintError(paintError);
 }
 
+// The photos shown, composed again for the screens: shown once made, then
+// set; the slideshow's timer is left as it runs.
+void TForm1::OnRecomposed(PreparedStep step) {
+    if (stepRunning_ || Application->ShowingError()) {
+        held_ = std::move(step);
+        if (!retryTimer_) retryTimer_ = Application->AddTimer([this] { OnPrepared(); });
+        SetTimer(Application->Handle(), retryTimer_, 100, nullptr);
+        return;
+    }
+    FlagScope running(stepRunning_);
+    try {
+        if (step.work == StepWork::SetWallpaper) {
+            recompose_.reset();
+            TakeSetAnswer(step);
+        } else {
+            asked_.reset();
+            StepTarget now = TargetFor(recompose_->indices, recompose_->revision);
+            if (!StillRight(step.target, now)) {
+                // The screens or a photo changed while it was made.
+                recompose_ = now;
+                AskFor(now);
+                return;
+            }
+            std::exception_ptr none;
+            if (ShowPrepared(step, none) == StepShown::Setting) return;  // its answer ends it
+            recompose_.reset();
+        }
+    } catch (const std::exception& e) {
+        recompose_.reset();
+        setting_.reset();
+        Application->ShowException(e);
+    }
+    PrepareAhead();
+}
+
 bool TForm1::WallpaperWrite::SameSource(const WallpaperWrite& o) const {
     auto same = [](const PixelSize& a, const PixelSize& b) {
         return a.width == b.width && a.height == b.height;
@@ -854,7 +1016,14 @@ bool TForm1::WallpaperWrite::SameSource(const WallpaperWrite& o) const {
         return false;
     for (std::size_t i = 0; i < monitors.size(); ++i)
         if (!same(monitors[i], o.monitors[i])) return false;
-    return true;
+    if (composed.has_value() != o.composed.has_value()) return false;
+    if (!composed) return true;
+    // The program's own bitmap: the same photos for the same monitors.
+    StepTarget a = *composed;
+    a.revision = o.composed->revision;
+    a.index = o.composed->index;
+    a.indices = o.composed->indices;
+    return StillRight(a, *o.composed);
 }
 
 // The bitmap is the size Windows shows for the user's placement; the same
@@ -864,11 +1033,13 @@ void TForm1::ApplyAsWallpaper(const std::string& path) {
     std::string dir = WindowsDirectory();
     Image1.ReleasePicture();
     FilePath file = WallpaperFile(dir, kWallpaperFile);
+    // The user's own placement is back first: the bitmap is sized for it.
+    if (placedBefore_) EndOwnPlacement();
     WallpaperWrite wanted{path, StampOf(path), CurrentWallpaperPlacement(), MonitorPixelSizes(),
-                          VirtualScreenPixels(), file.Text(), {}};
+                          VirtualScreenPixels(), file.Text(), {}, {}};
     if (lastWallpaper_ && lastWallpaper_->SameSource(wanted) &&
         StampOf(file) == lastWallpaper_->fileStamp) {
-        SetDesktopWallpaper(file);
+        PutWallpaper(file, false);
         return;
     }
     lastWallpaper_.reset();
@@ -883,7 +1054,7 @@ void TForm1::ApplyAsWallpaper(const std::string& path) {
     bitmap = TBitmap();
     jpeg = TJPEGImage();
     wanted.fileStamp = StampOf(file);
-    SetDesktopWallpaper(file);
+    PutWallpaper(file, false);
     lastWallpaper_ = std::move(wanted);
 }
 
@@ -920,9 +1091,21 @@ void TForm1::Random1Click() {
 }
 
 void TForm1::modeAClick() {
+    // The program's placement ends: the user's style values come back, with
+    // the photo shown written for them.
+    if (placedBefore_ && modeB.Checked()) {
+        DropPrepared();
+        try {
+            ApplyAsWallpaper(LineAt(Photo.Text(), CurrentIndex));
+        } catch (const std::exception& e) {
+            Application->ShowException(e);
+        }
+    }
+    if (placedBefore_) EndOwnPlacement();
     modeA.SetChecked(true);
     modeB.SetChecked(false);
     winoption.SetVisible(true);
+    walloption.SetVisible(false);
     SetVisible(true);
     if (RunStep(StepDirection::Forward) == StepEnd::Failed) return;
     if (option) option->winOption.SetVisible(true);
@@ -939,6 +1122,7 @@ void TForm1::EnterWallpaperMode() {
     modeA.SetChecked(false);
     modeB.SetChecked(true);
     winoption.SetVisible(false);
+    walloption.SetVisible(true);
     SetVisible(false);
     if (option) option->winOption.SetVisible(false);
 }
@@ -1031,8 +1215,36 @@ void TForm1::OpenShownPhoto() {
 }
 
 void TForm1::Image1Click() {
-    if (N14.Checked()) SetVisible(false);
+    if (!N14.Checked()) return;
+    Image1.EndFade();
+    SetVisible(false);
 }
+
+// Each step fades from here on, or none does; one under way ends now.
+void TForm1::Fade1Click() {
+    Fade1.SetChecked(!Fade1.Checked());
+    if (!Fade1.Checked()) Image1.EndFade();
+}
+
+void TForm1::DateCaption1Click() {
+    DateCaption1.SetChecked(!DateCaption1.Checked());
+    ShowCaption();
+}
+
+// The wallpaper's caption, which turns on the program's own placement.
+void TForm1::WallCaption1Click() {
+    WallCaption1.SetChecked(!WallCaption1.Checked());
+    Recompose();
+}
+
+// Made once at the system's DPI, the one the monitors' pixels are drawn at
+// for this program.
+std::shared_ptr<const CaptionGlyphs> TForm1::WallpaperGlyphs() {
+    if (!wallGlyphs_ || wallGlyphs_->dpi != SystemDpi()) wallGlyphs_ = MakeCaptionGlyphs(SystemDpi());
+    return wallGlyphs_;
+}
+
+void TForm1::ShowCaption() { Image1.SetCaption(DateCaption1.Checked() ? shownDate_ : std::string()); }
 
 void TForm1::ApplyOpacity(int value) {
     Opacity o = ApplyOpacityRule({AlphaBlend(), AlphaBlendValue()}, value);
@@ -1058,3 +1270,188 @@ void TForm1::SetSlideInterval(int ms) {
 }
 
 void TForm1::SetSizePolicy(const std::string& policy) { SizePolicy = policy; }
+
+// ---- The desktop's wallpaper ----
+
+void TForm1::SetWallpaperFit(WallpaperFit fit) {
+    fit_ = fit;
+    WallSystem1.SetChecked(fit == WallpaperFit::System);
+    WallFill1.SetChecked(fit == WallpaperFit::Fill);
+    WallWhole1.SetChecked(fit == WallpaperFit::Whole);
+}
+
+// A new placement shows the photos on the desktop now, with no step.
+void TForm1::WallSystem1Click() {
+    SetWallpaperFit(WallpaperFit::System);
+    Recompose();
+}
+void TForm1::WallFill1Click() {
+    SetWallpaperFit(WallpaperFit::Fill);
+    Recompose();
+}
+void TForm1::WallWhole1Click() {
+    SetWallpaperFit(WallpaperFit::Whole);
+    Recompose();
+}
+
+// A photo a monitor from the next step on; the photo shown now goes on the
+// monitors as the placement says.
+void TForm1::WallPerMonitor1Click() {
+    WallPerMonitor1.SetChecked(!WallPerMonitor1.Checked());
+    if (!WallPerMonitor1.Checked() && shownGroup_.size() > 1) shownGroup_ = {CurrentIndex};
+    Recompose();
+}
+
+// Every wallpaper the program sets goes through here: the desktop's own is
+// kept before the first, and the style values that show the program's
+// bitmap 1:1 are set while it places the photos itself (the user's kept
+// before), and put back when it no longer does.
+void TForm1::PutWallpaper(const FilePath& file, bool composed) {
+    ReadyDesktopFor(composed);
+    SetDesktopWallpaper(file);
+}
+
+void TForm1::ReadyDesktopFor(bool composed) {
+    KeepDesktopWallpaper();
+    if (composed) {
+        if (!placedBefore_) {
+            placedBefore_ = ReadDesktopWallpaper().values;
+            SaveDesktopSection();
+        }
+        WriteWallpaperStyle(OwnPlacementStyle(WallpaperTileStart()));
+    } else if (placedBefore_) {
+        EndOwnPlacement();
+    }
+}
+
+// Read once, before the program first sets a wallpaper, and written to the
+// settings file at once: a later start would read our own bitmap.
+void TForm1::KeepDesktopWallpaper() {
+    if (kept_) return;
+    DesktopWallpaper now = ReadDesktopWallpaper();
+    // Our own bitmap is never the desktop's own.
+    const std::size_t slash = LastDelimiter(now.file, "\\:");
+    std::string name = slash == std::string::npos ? now.file : now.file.substr(slash + 1);
+    for (char& c : name) c = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;  // ASCII only: the name is ours
+    if (name == "LFWALLPAPER.BMP") return;
+    kept_ = now;
+    SaveDesktopSection();
+}
+
+void TForm1::EndOwnPlacement() {
+    if (!placedBefore_) return;
+    WallpaperStyleValues values = *placedBefore_;
+    placedBefore_.reset();
+    lastWallpaper_.reset();
+    WriteWallpaperStyle(values);
+    SaveDesktopSection();
+}
+
+// "元の壁紙に戻す": the desktop as it was before our first wallpaper; the
+// slideshow goes on in the window.
+void TForm1::RestoreWall1Click() {
+    if (!kept_) return;
+    const DesktopWallpaper back = *kept_;
+    DropPrepared();
+    recompose_.reset();
+    kept_.reset();
+    placedBefore_.reset();
+    lastWallpaper_.reset();
+    SaveDesktopSection();
+    WriteWallpaperStyle(back.values);
+    const bool gone = !back.file.empty() && ProbeRead(back.file) == ReadAccess::Absent;
+    if (!gone) SetDesktopWallpaper(FilePath(back.file));
+    if (modeB.Checked()) modeAClick();
+    if (gone) Raise(WithPath("元の壁紙のファイル %s が見つかりません", back.file));
+}
+
+namespace {
+const char kDesktopSection[] = "desktop";
+}
+
+void TForm1::ReadDesktopSection() {
+    TIniFile ini(SettingsFilePath());
+    keptInFile_ = ini.ReadString(kDesktopSection, "kept", "\x01") != "\x01";
+    placingInFile_ = ini.ReadString(kDesktopSection, "placing", "\x01") != "\x01";
+    if (ReadSwitch(ini, kDesktopSection, "kept", ""))
+        kept_ = DesktopWallpaper{ini.ReadLongString(kDesktopSection, "Wallpaper"),
+                                 {ini.ReadString(kDesktopSection, "WallpaperStyle", ""),
+                                  ini.ReadString(kDesktopSection, "TileWallpaper", "")}};
+    if (ReadSwitch(ini, kDesktopSection, "placing", ""))
+        placedBefore_ = WallpaperStyleValues{ini.ReadString(kDesktopSection, "style", ""),
+                                             ini.ReadString(kDesktopSection, "tile", "")};
+}
+
+// After the seed's sections and the random pass; left out of a file that
+// never had it while nothing is kept.
+void TForm1::WriteDesktopSection(IniStore& ini) {
+    if (kept_ || keptInFile_) {
+        WriteSwitch(ini, kDesktopSection, "kept", kept_.has_value());
+        ini.WriteString(kDesktopSection, "Wallpaper", kept_ ? kept_->file : "");
+        ini.WriteString(kDesktopSection, "WallpaperStyle", kept_ ? kept_->values.style : "");
+        ini.WriteString(kDesktopSection, "TileWallpaper", kept_ ? kept_->values.tile : "");
+        keptInFile_ = true;
+    }
+    if (placedBefore_ || placingInFile_) {
+        WriteSwitch(ini, kDesktopSection, "placing", placedBefore_.has_value());
+        ini.WriteString(kDesktopSection, "style", placedBefore_ ? placedBefore_->style : "");
+        ini.WriteString(kDesktopSection, "tile", placedBefore_ ? placedBefore_->tile : "");
+        placingInFile_ = true;
+    }
+}
+
+// What is kept reaches the file at once, not only at the close.
+void TForm1::SaveDesktopSection() {
+    if (settingsUnread_) return;
+    try {
+        WriteIniSafely(SettingsFilePath(), [&](IniStore& ini) { WriteDesktopSection(ini); });
+    } catch (const std::exception&) {
+        // Written again at the close, where a failure is shown.
+    }
+}
+
+// A burst of display, power, session and shell messages composes once, a
+// little after the last of them.
+void TForm1::ScheduleRecompose() {
+    if (!recomposeTimer_)
+        recomposeTimer_ = Application->AddTimer([this] {
+            KillTimer(Application->Handle(), recomposeTimer_);
+            Recompose();
+        });
+    SetTimer(Application->Handle(), recomposeTimer_, 1500, nullptr);
+}
+
+// The photos shown, for the screens and the placement as they are now; in
+// window mode, the window back onto a monitor.
+void TForm1::Recompose() {
+    if (modeA.Checked()) {
+        BringOnNearestScreen();
+        return;
+    }
+    if (stepRunning_ || Application->ShowingError() || waiting_) {
+        ScheduleRecompose();  // after the step or the box
+        return;
+    }
+    const int n = LineCount(Photo.Text());
+    if (n <= 0 || (!lastWallpaper_ && shownGroup_.empty())) return;
+    std::vector<int> group = shownGroup_.empty() ? std::vector<int>{CurrentIndex} : shownGroup_;
+    for (int& i : group) i = std::clamp(i, 0, n - 1);
+    // As many entries as monitors: a monitor added takes the next ones.
+    const int size = GroupSize();
+    while (int(group.size()) > size) group.pop_back();
+    for (int k = int(group.size()), i = group.back(); k < size; ++k) group.push_back(i = (i + 1) % n);
+    shownGroup_ = group;
+    FlagScope running(stepRunning_);
+    try {
+        StepTarget t = TargetFor(group, order_.Revision());
+        if (ProbeRead(t.path) == ReadAccess::Absent) return;
+        // Through the worker as a step's: written for the screens now, or
+        // only set again.
+        DropPrepared();
+        recompose_ = t;
+        if (WallpaperUnchanged(t)) AskToSet(t, *lastWallpaper_);
+        else AskFor(t);
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The photo window: the slideshow, the tray icon and every menu command.
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "Unit2.h"
 #include "core/settings.h"
 #include "core/slide_order.h"
+#include "platform/Caption.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderWalk.h"
@@ -42,13 +44,26 @@ public:
     lf::TMenuItem ListView;     // "リスト表示": the list beside the photo
     lf::TMenuItem N14;          // "クリックで最小化": a click on the photo hides the window
     lf::TMenuItem N15;          // "オプション画面表示": the options window
-    lf::TMenuItem winoption;    // "ウィンドウ設定": the submenu of N4, N3, N14
+    lf::TMenuItem N18;          // the line under "クリックで最小化"
+    lf::TMenuItem Fade1;        // "フェードで切り替え": a step fades from photo to photo
+    lf::TMenuItem DateCaption1; // "撮影日時を表示": the date taken in the photo's corner
+    lf::TMenuItem N19;          // the line under "モニターごとに別の画像"
+    lf::TMenuItem WallCaption1; // "撮影日時を表示" of 壁紙の設定: the date on each monitor
+    lf::TMenuItem winoption;    // "ウィンドウ設定": the submenu of N4, N3, N14, Fade1, DateCaption1
     lf::TMenuItem N8;           // "モード選択": the submenu of modeA, modeB
     lf::TMenuItem modeA;        // "ウィンドウ": window mode
     lf::TMenuItem modeB;        // "壁紙チェンジャー": wallpaper mode
     lf::TMenuItem Prev1;        // "前を表示": back through the photos shown
     lf::TMenuItem Pause1;       // "一時停止": no tick runs a step while checked
     lf::TMenuItem Random1;      // "ランダムに表示": random passes instead of list order
+    lf::TMenuItem N16;          // the line above "元の壁紙に戻す"
+    lf::TMenuItem RestoreWall1; // "元の壁紙に戻す": the desktop's own wallpaper back
+    lf::TMenuItem walloption;   // "壁紙の設定": shown in wallpaper mode
+    lf::TMenuItem WallSystem1;  // "Windows の表示方法に従う"
+    lf::TMenuItem WallFill1;    // "画面いっぱいに表示"
+    lf::TMenuItem WallWhole1;   // "画像全体を表示 (余白をぼかす)"
+    lf::TMenuItem N17;          // the line above "モニターごとに別の画像"
+    lf::TMenuItem WallPerMonitor1;  // "モニターごとに別の画像"
 
     // Handlers.
     void Timer1Timer();
@@ -74,6 +89,14 @@ public:
     void Random1Click();
     void PopupMenu1Popup();
     void StartWithWindowsClick();
+    void Fade1Click();
+    void DateCaption1Click();
+    void WallCaption1Click();
+    void RestoreWall1Click();
+    void WallSystem1Click();
+    void WallFill1Click();
+    void WallWhole1Click();
+    void WallPerMonitor1Click();
 
     // The opacity rule and the current opacity value, on the 255 scale.
     void ApplyOpacity(int value) override;
@@ -127,7 +150,24 @@ private:
 
     // The next step prepared ahead by the worker, and a step taken whose
     // picture the worker is still making.
-    lf::StepTarget TargetFor(int index, std::uint64_t revision);
+    lf::StepTarget TargetFor(const std::vector<int>& group, std::uint64_t revision);
+    int GroupSize() const;
+    int OrderCurrent() const;
+
+    // The program's own placement of the wallpaper, the desktop's own
+    // wallpaper kept until it is put back, and the wallpaper composed again
+    // for the screens as they are now.
+    void SetWallpaperFit(lf::WallpaperFit fit);
+    void PutWallpaper(const lf::FilePath& file, bool composed);
+    void ReadyDesktopFor(bool composed);
+    void WriteInPlace(const lf::StepTarget& target);
+    void KeepDesktopWallpaper();
+    void EndOwnPlacement();
+    void ReadDesktopSection();
+    void WriteDesktopSection(lf::IniStore& ini);
+    void SaveDesktopSection();
+    void ScheduleRecompose();
+    void Recompose();
     lf::FilePath SideFile() const;
     bool WallpaperUnchanged(const lf::StepTarget& target) const;
     void PrepareAhead();
@@ -141,9 +181,13 @@ private:
     StepShown ShowPrepared(lf::PreparedStep& step, std::exception_ptr& paintError);
     struct WallpaperWrite;
     void AskToSet(const lf::StepTarget& target, WallpaperWrite written);
+    void TakeSetAnswer(const lf::PreparedStep& step);
     void WallpaperSet(const lf::PreparedStep& step);
+    void OnRecomposed(lf::PreparedStep step);
     void OnPrepared();
     void ShowPaintError(const std::exception_ptr& error);
+    void ShowCaption();
+    std::shared_ptr<const lf::CaptionGlyphs> WallpaperGlyphs();
     std::string ListPath() const;
 
     // The slideshow's state, read and written by this form alone.
@@ -176,6 +220,7 @@ private:
         lf::PixelSize virtualScreen;
         std::string file;
         lf::FileStamp fileStamp;
+        std::optional<lf::StepTarget> composed;  // what the program's own bitmap was made of
         bool SameSource(const WallpaperWrite& o) const;
     };
     std::optional<WallpaperWrite> lastWallpaper_;
@@ -188,6 +233,19 @@ private:
     std::optional<lf::PreparedStep> held_;    // done while a box holds the slideshow
     UINT_PTR retryTimer_ = 0;                 // looks at held_ again
     std::optional<lf::FilePath> wallpaperFile_;  // where the wallpaper goes now
+    std::string shownDate_;  // when the photo shown was taken, for its caption
+    std::shared_ptr<const lf::CaptionGlyphs> wallGlyphs_;  // for the wallpaper's caption
+
+    lf::WallpaperFit fit_ = lf::WallpaperFit::System;
+    std::vector<int> shownGroup_;  // the entries on the monitors, in monitor order
+    std::optional<lf::DesktopWallpaper> kept_;  // the desktop's own, before our first
+    // The user's style values, found before the program's placement changed them.
+    std::optional<lf::WallpaperStyleValues> placedBefore_;
+    // Which parts of our section the settings file holds.
+    bool keptInFile_ = false, placingInFile_ = false;
+    std::optional<lf::StepTarget> recompose_;  // asked of the worker, no step
+    UINT_PTR recomposeTimer_ = 0;
+    lf::DesktopNotifications notifications_;
 };
 
 extern TForm1* Form1;

@@ -46,4 +46,21 @@ ScreenRect KeepOnScreen(const ScreenRect& window, const std::vector<ScreenRect>&
     return {left, top, static_cast<int>(left + w), static_cast<int>(top + h)};
 }
 
+ScreenRect NearestArea(const ScreenRect& window, const std::vector<ScreenRect>& workAreas,
+                       const ScreenRect& fallback) {
+    // The gap along each axis, 0 where they overlap.
+    auto gap = [](std::int64_t lo1, std::int64_t hi1, std::int64_t lo2, std::int64_t hi2) {
+        return std::max<std::int64_t>({0, lo2 - hi1, lo1 - hi2});
+    };
+    const ScreenRect* best = nullptr;
+    std::int64_t bestDistance = 0;
+    for (const ScreenRect& a : workAreas) {
+        std::int64_t dx = gap(window.left, std::max(window.right, window.left + 1), a.left, a.right);
+        std::int64_t dy = gap(window.top, std::max(window.bottom, window.top + 1), a.top, a.bottom);
+        std::int64_t d = dx * dx + dy * dy;
+        if (!best || d < bestDistance) best = &a, bestDistance = d;
+    }
+    return best ? *best : fallback;
+}
+
 }  // namespace lf

@@ -25,4 +25,10 @@ struct ScreenRect {
 ScreenRect KeepOnScreen(const ScreenRect& window, const std::vector<ScreenRect>& workAreas,
                         const ScreenRect& primary);
 
+// The work area nearest to the window (the least distance between the two
+// rectangles; the first of equals), or fallback when there is none. A
+// window whose monitor went goes onto it with KeepOnScreen.
+ScreenRect NearestArea(const ScreenRect& window, const std::vector<ScreenRect>& workAreas,
+                       const ScreenRect& fallback);
+
 }  // namespace lf

@@ -115,6 +115,13 @@ void WriteSwitch(IniStore& store, const std::string& section, const std::string&
 
 namespace binding {
 
+void WriteTextOnceUsed(IniStore& store, const SettingKey& k, const std::string& value) {
+    // No value of ours holds this byte: it tells a missing key from an empty one.
+    static const char kAbsent[] = "\x01";
+    if (value == k.textDefault && store.ReadString(k.section, k.key, kAbsent) == kAbsent) return;
+    store.WriteString(k.section, k.key, value);
+}
+
 void ReadLast(IniStore& store, const SettingKey& k, Settings& s) {
     int last = ReadInteger(store, k.section, k.key, k.intDefault);
     // Checked before subtracting, so that INT_MIN cannot overflow.

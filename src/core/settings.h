@@ -69,6 +69,12 @@ struct Settings {
     // not exist yet, and then its keys are not written.
     std::optional<OptionWindowPlacement> optionWindow;
     bool random = false;  // "ランダムに表示"; absent reads as off
+    // "壁紙の設定": "", "fill" or "whole", and "モニターごとに別の画像".
+    std::string wallpaperFit = {};
+    bool perMonitor = false;
+    bool fade = false;     // "フェードで切り替え"
+    bool caption = false;  // "撮影日時を表示" of the window
+    bool wallpaperCaption = false;  // "撮影日時を表示" of the wallpaper
 };
 
 struct SettingKey;
@@ -132,6 +138,19 @@ void WriteOptionWin(IniStore& store, const SettingKey& k, const Settings& s) {
     if (s.optionWindow) WriteInteger(store, k.section, k.key, (*s.optionWindow).*Field);
 }
 
+// Keys that are written only once used: a value that is not the default,
+// or one the file holds already; a file of a program that never used them
+// stays as it was.
+void WriteTextOnceUsed(IniStore& store, const SettingKey& k, const std::string& value);
+template <std::string Settings::*Field>
+void WriteUsedText(IniStore& store, const SettingKey& k, const Settings& s) {
+    WriteTextOnceUsed(store, k, s.*Field);
+}
+template <bool Settings::*Field>
+void WriteUsedSwitch(IniStore& store, const SettingKey& k, const Settings& s) {
+    WriteTextOnceUsed(store, k, s.*Field ? "True" : "");
+}
+
 // "Last" reads as the index before the one to show, and stores the index shown.
 void ReadLast(IniStore& store, const SettingKey& k, Settings& s);
 void WriteLast(IniStore& store, const SettingKey& k, const Settings& s);
@@ -149,6 +168,10 @@ template <bool Settings::*Field>
 constexpr SettingBinding InvertedMark() { return {ReadOnInverted<Field>, WriteOn<Field>}; }
 template <int OptionWindowPlacement::*Field>
 constexpr SettingBinding OptionWin() { return {ReadOptionWin<Field>, WriteOptionWin<Field>}; }
+template <std::string Settings::*Field>
+constexpr SettingBinding UsedText() { return {ReadText<Field>, WriteUsedText<Field>}; }
+template <bool Settings::*Field>
+constexpr SettingBinding UsedSwitch() { return {ReadOn<Field>, WriteUsedSwitch<Field>}; }
 constexpr SettingBinding kLast{ReadLast, WriteLast};
 constexpr SettingBinding kMode{ReadMode, WriteMode};
 
@@ -182,6 +205,11 @@ inline constexpr SettingKey kSettingKeys[] = {
     {"optionWin", "H", 220, nullptr, SettingForm::Options, 4,
      binding::OptionWin<&OptionWindowPlacement::height>()},
     {"option", "rnd", 0, "", SettingForm::Main, 16, binding::Switch<&Settings::random>()},
+    {"option", "wfit", 0, "", SettingForm::Main, 17, binding::UsedText<&Settings::wallpaperFit>()},
+    {"option", "wmon", 0, "", SettingForm::Main, 18, binding::UsedSwitch<&Settings::perMonitor>()},
+    {"option", "fade", 0, "", SettingForm::Main, 19, binding::Switch<&Settings::fade>()},
+    {"option", "cap", 0, "", SettingForm::Main, 20, binding::Switch<&Settings::caption>()},
+    {"option", "wcap", 0, "", SettingForm::Main, 21, binding::Switch<&Settings::wallpaperCaption>()},
 };
 
 inline constexpr std::size_t kSettingCount = std::size(kSettingKeys);
@@ -209,7 +237,7 @@ constexpr std::array<std::size_t, kSettingCount> WriteOrderOf() {
 }  // namespace binding
 
 // The order of the settings write, as indices into kSettingKeys: "H", "W",
-// "T", "L" of both windows, then the options, "rnd" last. A file written from scratch
+// "T", "L" of both windows, then the options, "rnd", "wfit", "wmon", "fade", "cap" and "wcap" last. A file written from scratch
 // lists its sections and keys in this order.
 inline constexpr std::array<std::size_t, kSettingCount> kWriteOrder = binding::WriteOrderOf();
 

@@ -27,21 +27,63 @@ int SlideOrder::Next(int current, int count) {
     return next;
 }
 
-int SlideOrder::PeekNext(int current, int count) const {
+int SlideOrder::PeekNext(int current, int count) const { return PeekNextGroup(current, count, 1).front(); }
+
+std::vector<int> SlideOrder::NextGroup(int current, int count, int size) {
+    std::vector<int> group;
+    for (int i = 0; i < std::max(size, 1); ++i) {
+        // Enough entries for a group without repeats: a new pass keeps the
+        // group's own entries away from its first draws.
+        if (count >= 2 * size) {
+            avoid_ = group;
+            drawsLeft_ = static_cast<std::size_t>(size - i);
+        }
+        current = Next(current, count);
+        group.push_back(current);
+    }
+    avoid_.clear();
+    return group;
+}
+
+std::vector<int> SlideOrder::PeekNextGroup(int current, int count, int size) const {
     // Next's road without its changes: asked at every step of lists of a
     // million entries, a look must not copy the pass.
-    for (std::size_t k = at_; k < history_.size(); ++k)
-        if (history_[k] < count) return history_[k];
-    if (!random_) return AdvanceIndex(current, count);
-    if (count == passCount_ && !pass_.empty()) return pass_.back();
-    // A new pass: its first entry is what the shuffle draws, so a copy takes
-    // the step; once for what the order is now, as that costs the whole list.
-    if (!newPassPeek_ || newPassPeek_->revision != revision_ || newPassPeek_->current != current ||
-        newPassPeek_->count != count) {
-        SlideOrder copy(*this);
-        newPassPeek_ = NewPassPeek{revision_, current, count, copy.Next(current, count)};
+    size = std::max(size, 1);
+    std::vector<int> group;
+    std::size_t k = at_, taken = 0;
+    int last = current;
+    while (static_cast<int>(group.size()) < size) {
+        while (k < history_.size() && history_[k] >= count) ++k;
+        if (k < history_.size()) last = history_[k++];
+        else if (!random_) last = AdvanceIndex(last, count);
+        else if (count == passCount_ && taken < pass_.size()) last = pass_[pass_.size() - 1 - taken++];
+        else break;
+        group.push_back(last);
     }
-    return newPassPeek_->answer;
+    if (static_cast<int>(group.size()) == size) return group;
+    // A new pass: what its shuffle draws, so a copy takes the step; once for
+    // what the order is now, as that costs the whole list.
+    if (!newPassPeek_ || newPassPeek_->revision != revision_ || newPassPeek_->current != current ||
+        newPassPeek_->count != count || static_cast<int>(newPassPeek_->group.size()) != size) {
+        SlideOrder copy(*this);
+        newPassPeek_ = NewPassPeek{revision_, current, count, copy.NextGroup(current, count, size)};
+    }
+    return newPassPeek_->group;
+}
+
+std::vector<int> SlideOrder::PreviousGroup(int current, int count, int size) {
+    size = std::max(size, 1);
+    // Back to the last entry of the group before, then on back to its
+    // first, and forward through the history again to its last.
+    for (int i = 0; i < size; ++i) current = Previous(current, count);
+    std::vector<int> group{current};
+    int first = current;
+    for (int i = 1; i < size; ++i) {
+        first = Previous(first, count);
+        group.insert(group.begin(), first);
+    }
+    for (int i = 1; i < size; ++i) Next(group[static_cast<std::size_t>(i - 1)], count);
+    return group;
 }
 
 int SlideOrder::Previous(int current, int count) {
@@ -135,6 +177,23 @@ void SlideOrder::StartPass(int current, int count) {
     // A pass never begins with the photo the last one ended on.
     if (count > 1 && pass_.back() == current)
         std::swap(pass_.back(), pass_[static_cast<std::size_t>(RandomBelow(count - 1))]);
+    // Nor with an entry of the group being drawn: those go behind the draws
+    // the group still takes.
+    const std::size_t front = std::min(drawsLeft_, pass_.size());
+    if (avoid_.empty() || static_cast<std::size_t>(count) < avoid_.size() + 2 * front) return;
+    auto avoided = [this](int index) {
+        return std::find(avoid_.begin(), avoid_.end(), index) != avoid_.end();
+    };
+    const std::size_t n = pass_.size();
+    for (std::size_t k = 0; k < front; ++k) {
+        std::size_t at = n - 1 - k;
+        if (!avoided(pass_[at])) continue;
+        for (std::size_t j = 0; j < n - front; ++j)
+            if (!avoided(pass_[j]) && pass_[j] != current) {
+                std::swap(pass_[at], pass_[j]);
+                break;
+            }
+    }
 }
 
 int SlideOrder::RandomBelow(int n) {

@@ -30,6 +30,17 @@ public:
     // same pass and the same random draws.
     int PeekNext(int current, int count) const;
 
+    // One step of `size` entries, one a monitor: the entries `size` forward
+    // steps give, each going on from the one before (current is the last
+    // entry of the group shown). A random pass that ends inside a group
+    // starts the next one without the group's entries, where the list has
+    // entries enough. History and passes count the entries one by one, so a
+    // step back and forward again gives the same groups.
+    std::vector<int> NextGroup(int current, int count, int size);
+    std::vector<int> PeekNextGroup(int current, int count, int size) const;
+    // The group before the one shown (whose last entry is current).
+    std::vector<int> PreviousGroup(int current, int count, int size);
+
     // The entry shown before the current one; with nothing to go back to,
     // the entry before current in list order, wrapping.
     int Previous(int current, int count);
@@ -74,11 +85,14 @@ private:
     std::vector<int> pass_;   // the pass's unshown entries; the next is at the back
     int passCount_ = 0;       // the list's count the pass is over
     std::uint64_t revision_ = 0;
-    // PeekNext's answer where a new pass begins, for the revision it was
-    // asked at.
+    std::vector<int> avoid_;  // a group's entries so far, kept off a new pass's front
+    std::size_t drawsLeft_ = 0;  // of that group, this one included
+    // A look's answer where a new pass begins, for the revision it was asked
+    // at.
     struct NewPassPeek {
         std::uint64_t revision;
-        int current, count, answer;
+        int current, count;
+        std::vector<int> group;
     };
     mutable std::optional<NewPassPeek> newPassPeek_;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/screen_geometry.h"
+#include "core/desktop_layout.h"
 #include "core/slideshow.h"
 #include "core/wallpaper_size.h"
 
@@ -40,7 +41,25 @@ struct StepTarget {
     std::vector<PixelSize> monitors;
     PixelSize virtualScreen{0, 0};
     std::string file;
+    // Placed by the program itself (PlacesItself): the monitors in monitor
+    // order, where Windows starts the bitmap, the desktop's colour, and
+    // with perMonitor one entry a monitor (index and path above are the
+    // primary's).
+    WallpaperFit fit = WallpaperFit::System;
+    bool perMonitor = false;
+    bool caption = false;  // the date taken in each monitor's lower right corner
+    std::vector<MonitorArea> areas;
+    TileStart tileStart = TileStart::VirtualTopLeft;
+    std::uint32_t desktopColour = 0;
+    std::vector<int> indices;
+    std::vector<std::string> paths;
+    std::vector<FileStamp> stamps;
 };
+
+// Whether the step writes the one bitmap over the virtual screen.
+inline bool Composed(const StepTarget& t) {
+    return t.mode == StepMode::Wallpaper && PlacesItself(t.fit, t.perMonitor, t.caption);
+}
 
 // Whether what was made for `made` may be shown for the step `now`
 // describes. Only what the mode uses counts.

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/photo_frame.h"
+#include "core/screen_geometry.h"
 #include "core/slideshow.h"
 #include "platform/image/bitmap.h"
+#include "platform/image/blend.h"
+#include "platform/image/exif.h"
 #include "platform/image/reduce.h"
 
 namespace lf {
@@ -20,6 +24,10 @@ int IntOf(const LayoutValue& v) { return static_cast<int>(v.integer); }
 }  // namespace
 
 // ---- TImage ----
+
+namespace {
+constexpr UINT_PTR kFadeTimer = 1;
+}
 
 bool TImage::SetProperty(const std::string& name, const LayoutValue& v, TForm& form) {
     if (name == "Proportional") proportional_ = AsBool(v);
@@ -46,7 +54,16 @@ void TImage::CreateHandle(HWND parent, HFONT font) {
         return RegisterClassExW(&wc) != 0;
     }();
     (void)registered;
+    // A fade's timer went with the last window: the new one shows the photo.
+    fade_.reset();
     MakeWindow("TImage", WS_CLIPSIBLINGS, 0, "", parent, font);
+    formFont_ = font;
+}
+
+void TImage::DpiChanged(HFONT font) {
+    TControl::DpiChanged(font);
+    formFont_ = font;
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void TImage::SetStretch(bool on) {
@@ -58,6 +75,8 @@ void TImage::SetStretch(bool on) {
 }
 
 void TImage::SetPicture(std::shared_ptr<const LoadedImage> photo) {
+    EndFade();
+    fadeSource_ = Dib();
     photo_ = std::move(photo);
     // Nothing of the last photo stays past the next decode.
     scaled_ = Dib();
@@ -67,65 +86,183 @@ void TImage::SetPicture(std::shared_ptr<const LoadedImage> photo) {
 }
 
 void TImage::SetPicture(std::shared_ptr<const LoadedImage> photo, Dib shown, bool failed) {
+    std::unique_ptr<Fade> fade = std::move(fade_);
     SetPicture(std::move(photo));
     scaled_ = std::move(shown);
     failed_ = failed;
+    if (fade && hwnd_ && !failed) {
+        fade->start = SteadyMs();
+        fade_ = std::move(fade);
+        // About the display's pace; the system rounds it to its tick.
+        SetTimer(hwnd_, kFadeTimer, 16, nullptr);
+    }
 }
 
 void TImage::ReleasePicture() { SetPicture(nullptr); }
+
+void TImage::SetCaption(std::string text) {
+    if (text == caption_) return;
+    // A fade waiting for its photo takes it; one running has drawn its own.
+    if (fade_ && fade_->start) EndFade();
+    caption_ = std::move(text);
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+int TImage::DpiNow() const { return owner_ ? owner_->Dpi() : kLayoutDpi; }
+
+HFONT TImage::CaptionFontNow() { return captionFont_.Get(formFont_, DpiNow()); }
+
+void TImage::KeepShownForFade() {
+    EndFade();
+    fadeSource_ = Dib();
+    if (hwnd_ && photo_ && !failed_ && IsWindowVisible(hwnd_)) fadeSource_ = std::move(scaled_);
+    scaled_ = Dib();
+}
+
+void TImage::FadeFromShown(int ms) {
+    EndFade();
+    const Dib shown = std::move(fadeSource_);
+    fadeSource_ = Dib();
+    if (!hwnd_ || ms <= 0 || shown.empty() || !IsWindowVisible(hwnd_)) return;
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    auto fade = std::make_unique<Fade>();
+    HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+    if (!fade->from.Make(client.right, client.bottom, face) ||
+        !fade->to.Make(client.right, client.bottom, face) ||
+        !fade->frame.Make(client.right, client.bottom, face))
+        return;
+    ScreenRect at = CentredFit(shown.width, shown.height, {client.right, client.bottom});
+    Dib fitted;
+    const Dib* old = &shown;
+    if (at.right - at.left != shown.width || at.bottom - at.top != shown.height) {
+        try {
+            ReduceDib(shown, kOrientationUpright, at.right - at.left, at.bottom - at.top, fitted);
+        } catch (const std::exception&) {
+            return;  // no memory for it: no fade
+        }
+        old = &fitted;
+    }
+    const std::vector<unsigned char> info = DescribeDib(*old);
+    SetDIBitsToDevice(fade->from.dc(), at.left, at.top, old->width, old->height, 0, 0, 0, old->height,
+                      old->bits.data(), reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS);
+    DrawCaption(fade->from.dc(), at, caption_, CaptionFontNow(), DpiNow());
+    fade->ms = ms;
+    fade_ = std::move(fade);
+}
+
+void TImage::EndFade() {
+    if (!fade_) return;
+    if (hwnd_) {
+        KillTimer(hwnd_, kFadeTimer);
+        InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+    fade_.reset();
+}
+
+void TImage::FadeTick() {
+    // A hidden window shows no frames: the fade ends where it was going.
+    // So does one past its time, painted or not, so that the timer stops.
+    if (!fade_ || !IsWindowVisible(hwnd_) || FadeWeight(SteadyMs() - fade_->start, fade_->ms) >= 256) {
+        EndFade();
+        return;
+    }
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    UpdateWindow(hwnd_);
+}
+
+DrawRect TImage::MakeScaled(const RECT& client) {
+    if (!photo_ || failed_ || photo_->Width() <= 0 || photo_->Height() <= 0) return {0, 0};
+    // Stretched, the photo fills the control, its middle cut to the
+    // control's proportions: a client changed by the frame or by a drag
+    // shows no band until the next fit makes them the photo's again.
+    DrawRect d = stretch_ ? DrawRect{client.right, client.bottom}
+                          : ProportionalDrawSize(photo_->Width(), photo_->Height(), client.right,
+                                                 client.bottom, false);
+    DrawRect need = stretch_ ? CoverSize(photo_->Width(), photo_->Height(), d.width, d.height) : d;
+    if (d.width > 0 && d.height > 0 && (scaled_.width != d.width || scaled_.height != d.height)) {
+        try {
+            scaled_ = Dib();  // the old size goes before the new one is made
+            if (!photo_->Covers(decoded_, need.width, need.height)) {
+                decoded_ = Dib();
+                // Transparent pixels show the background the window paints.
+                const COLORREF back = GetSysColor(COLOR_BTNFACE);
+                photo_->DecodeToCover(need.width, need.height, decoded_,
+                                      std::uint32_t(GetRValue(back)) << 16 |
+                                          std::uint32_t(GetGValue(back)) << 8 | GetBValue(back));
+            }
+            if (stretch_) ReduceDibMiddle(decoded_, photo_->Orientation(), d.width, d.height, scaled_);
+            else ReduceDib(decoded_, photo_->Orientation(), d.width, d.height, scaled_);
+        } catch (...) {
+            failed_ = true;
+            decoded_ = Dib();
+            scaled_ = Dib();
+            throw;
+        }
+    }
+    if (scaled_.empty()) return {0, 0};
+    return d;
+}
+
+// The photo from the top-left corner, the background around it, the caption
+// in its corner: what a paint shows, and the picture a fade ends on.
+void TImage::DrawPhoto(HDC dc, const RECT& client, int drawnW, int drawnH) {
+    HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+    if (drawnW > 0 && drawnH > 0) {
+        const std::vector<unsigned char> info = DescribeDib(scaled_);
+        SetDIBitsToDevice(dc, 0, 0, scaled_.width, scaled_.height, 0, 0, 0, scaled_.height,
+                          scaled_.bits.data(), reinterpret_cast<const BITMAPINFO*>(info.data()),
+                          DIB_RGB_COLORS);
+        if (!caption_.empty())
+            DrawCaption(dc, {0, 0, drawnW, drawnH}, caption_, CaptionFontNow(), DpiNow());
+    }
+    RECT right{drawnW, 0, client.right, client.bottom};
+    RECT below{0, drawnH, drawnW, client.bottom};
+    if (right.left < right.right) FillRect(dc, &right, face);
+    if (below.top < below.bottom) FillRect(dc, &below, face);
+}
+
+// One frame of the fade; false once it is over (or the client's size is no
+// longer the pictures'), and the photo is painted as ever.
+bool TImage::PaintFade(HDC dc, const RECT& client) {
+    Fade& f = *fade_;
+    const int weight = f.start ? FadeWeight(SteadyMs() - f.start, f.ms) : 0;
+    if (weight >= 256 || client.right != f.frame.width() || client.bottom != f.frame.height()) {
+        EndFade();
+        return false;
+    }
+    if (!f.toDrawn) {
+        DrawRect d{0, 0};
+        try {
+            d = MakeScaled(client);
+        } catch (...) {
+            EndFade();
+            throw;
+        }
+        DrawPhoto(f.to.dc(), client, d.width, d.height);
+        f.toDrawn = true;
+    }
+    GdiFlush();
+    BlendPixels(f.from.bits(), f.to.bits(), f.frame.bits(),
+                std::size_t(client.right) * std::size_t(client.bottom), weight);
+    BitBlt(dc, 0, 0, client.right, client.bottom, f.frame.dc(), 0, 0, SRCCOPY);
+    return true;
+}
 
 void TImage::Paint() {
     PaintScope paint(hwnd_);
     RECT client;
     GetClientRect(hwnd_, &client);
-    HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
-    int drawnW = 0, drawnH = 0;
-    const Dib* source = nullptr;
-    if (photo_ && !failed_ && photo_->Width() > 0 && photo_->Height() > 0) {
-        // Stretched, the photo fills the control, its middle cut to the
-        // control's proportions: a client changed by the frame or by a drag
-        // shows no band until the next fit makes them the photo's again.
-        DrawRect d = stretch_ ? DrawRect{client.right, client.bottom}
-                              : ProportionalDrawSize(photo_->Width(), photo_->Height(),
-                                                     client.right, client.bottom, false);
-        DrawRect need = stretch_ ? CoverSize(photo_->Width(), photo_->Height(), d.width, d.height) : d;
-        drawnW = d.width;
-        drawnH = d.height;
-        if (drawnW > 0 && drawnH > 0 && (scaled_.width != drawnW || scaled_.height != drawnH)) {
-            try {
-                scaled_ = Dib();  // the old size goes before the new one is made
-                if (!photo_->Covers(decoded_, need.width, need.height)) {
-                    decoded_ = Dib();
-                    // Transparent pixels show the background the window paints.
-                    const COLORREF back = GetSysColor(COLOR_BTNFACE);
-                    photo_->DecodeToCover(need.width, need.height, decoded_,
-                                          std::uint32_t(GetRValue(back)) << 16 |
-                                              std::uint32_t(GetGValue(back)) << 8 | GetBValue(back));
-                }
-                if (stretch_) ReduceDibMiddle(decoded_, photo_->Orientation(), drawnW, drawnH, scaled_);
-                else ReduceDib(decoded_, photo_->Orientation(), drawnW, drawnH, scaled_);
-            } catch (...) {
-                failed_ = true;
-                decoded_ = Dib();
-                scaled_ = Dib();
-                FillRect(paint.dc(), &client, face);
-                throw;
-            }
-        }
-        if (!scaled_.empty()) source = &scaled_;
+    if (fade_ && PaintFade(paint.dc(), client)) return;
+    DrawRect d{0, 0};
+    try {
+        d = MakeScaled(client);
+    } catch (...) {
+        HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+        FillRect(paint.dc(), &client, face);
+        throw;
     }
-    if (source) {
-        const std::vector<unsigned char> info = DescribeDib(*source);
-        SetDIBitsToDevice(paint.dc(), 0, 0, source->width, source->height, 0, 0, 0, source->height,
-                          source->bits.data(), reinterpret_cast<const BITMAPINFO*>(info.data()),
-                          DIB_RGB_COLORS);
-    } else {
-        drawnW = drawnH = 0;
-    }
-    RECT right{drawnW, 0, client.right, client.bottom};
-    RECT below{0, drawnH, drawnW, client.bottom};
-    if (right.left < right.right) FillRect(paint.dc(), &right, face);
-    if (below.top < below.bottom) FillRect(paint.dc(), &below, face);
+    DrawPhoto(paint.dc(), client, d.width, d.height);
 }
 
 POINT TImage::ScreenPoint(HWND hwnd, LPARAM lp) {
@@ -163,6 +300,10 @@ LRESULT CALLBACK TImage::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
             return 0;
         case WM_SIZE:
             InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_TIMER:
+            if (wp != kFadeTimer) break;
+            self->FadeTick();
             return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:

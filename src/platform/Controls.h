@@ -4,6 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "core/slideshow.h"
+#include "platform/Caption.h"
+#include "platform/FadePictures.h"
 #include "platform/Forms.h"
 #include "platform/Timer.h"
 #include "platform/image/picture.h"
@@ -23,6 +26,7 @@ public:
     const char* ClassName() const override { return "TImage"; }
     bool SetProperty(const std::string& name, const LayoutValue& value, TForm& form) override;
     void CreateHandle(HWND parent, HFONT font) override;
+    void DpiChanged(HFONT font) override;
 
     void SetStretch(bool on);
     // Takes the photo (its bytes are shared, not copied) and repaints.
@@ -35,12 +39,35 @@ public:
     // photo's decode never has two pictures at once.
     void ReleasePicture();
 
+    // The date caption in the photo's lower right corner; empty for none.
+    void SetCaption(std::string text);
+
+    // A fade in two calls: KeepShownForFade takes what is shown now, before
+    // the window takes the next photo's size; then the next SetPicture with
+    // pixels fades in over ms from it, fitted into the client as it is at
+    // FadeFromShown and centred. The frames are blends of two pictures of the
+    // client's size, one a timer tick. Nothing shown, or no pictures to be
+    // had, and the next photo comes as ever.
+    void KeepShownForFade();
+    void FadeFromShown(int ms);
+    // Ends a fade at the photo it was going to.
+    void EndFade();
+    bool Fading() const { return fade_ != nullptr; }
+
     TNotifyEvent OnClick;
 
 private:
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     static POINT ScreenPoint(HWND hwnd, LPARAM lp);
     void Paint();
+    // scaled_ made for the client as it is, decoded where needed; the size
+    // the photo is drawn at, 0 x 0 for none. Raises a decoder error.
+    DrawRect MakeScaled(const RECT& client);
+    void DrawPhoto(HDC dc, const RECT& client, int drawnW, int drawnH);
+    bool PaintFade(HDC dc, const RECT& client);
+    void FadeTick();
+    HFONT CaptionFontNow();
+    int DpiNow() const;
     void DragTo(POINT at);
 
     bool stretch_ = false;
@@ -53,6 +80,17 @@ private:
     Dib decoded_;       // photo_ decoded to cover the drawn size, as stored
     bool failed_ = false;  // a decoder error is reported once, not at every paint
     Dib scaled_;        // decoded_ reduced to the drawn size, turned
+    Dib fadeSource_;    // what was shown, kept for the fade from it
+    std::string caption_;
+    HFONT formFont_ = nullptr;  // the form's, which it owns
+    CaptionFont captionFont_;
+    struct Fade {
+        ClientPicture from, to, frame;
+        bool toDrawn = false;
+        long long start = 0;  // when the new photo came; 0 before
+        int ms = 0;
+    };
+    std::unique_ptr<Fade> fade_;
 };
 
 // Multi-line edit holding the photo list. The list is held here; the native

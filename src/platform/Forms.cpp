@@ -257,6 +257,13 @@ void TForm::BringOnScreen() {
     if (to.left != now.left || to.top != now.top) SetOuterBounds(to.left, to.top, width_, height_);
 }
 
+void TForm::BringOnNearestScreen() {
+    ScreenRect now{Left(), Top(), Left() + Width(), Top() + Height()};
+    const std::vector<ScreenRect> areas = WorkAreas();
+    ScreenRect to = KeepOnScreen(now, areas, NearestArea(now, areas, PrimaryWorkArea()));
+    if (to.left != now.left || to.top != now.top) SetOuterBounds(to.left, to.top, width_, height_);
+}
+
 void TForm::InsertControl(TControl& control) {
     controls_.push_back(&control);
     if (hwnd_) {

@@ -149,6 +149,8 @@ public:
     // A window no part of which lies on a monitor's work area moves onto the
     // primary one, keeping its size.
     void BringOnScreen();
+    // The same onto the nearest monitor, after a display change.
+    void BringOnNearestScreen();
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;

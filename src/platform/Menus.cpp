@@ -21,8 +21,16 @@ void Build(HMENU menu, const std::vector<TMenuItem*>& items, std::vector<TMenuIt
                 sub.release();
         } else {
             chosen.push_back(item);
-            UINT flags = MF_STRING | (item->Checked() ? MF_CHECKED : MF_UNCHECKED);
-            AppendMenuW(menu, flags, chosen.size(), WidenProgram(item->Caption()).c_str());
+            UINT flags = MF_STRING | (item->Checked() ? MF_CHECKED : MF_UNCHECKED) |
+                         (item->Enabled() ? MF_ENABLED : MF_GRAYED);
+            if (!AppendMenuW(menu, flags, chosen.size(), WidenProgram(item->Caption()).c_str())) continue;
+            if (item->RadioItem()) {
+                MENUITEMINFOW mii{};
+                mii.cbSize = sizeof mii;
+                mii.fMask = MIIM_FTYPE;
+                mii.fType = MFT_STRING | MFT_RADIOCHECK;
+                SetMenuItemInfoW(menu, static_cast<UINT>(chosen.size()), FALSE, &mii);
+            }
         }
     }
 }
@@ -33,6 +41,8 @@ bool TMenuItem::SetProperty(const std::string& name, const LayoutValue& v, TForm
     if (name == "Caption") caption_ = v.text;
     else if (name == "Checked") checked_ = AsBool(v);
     else if (name == "Visible") visible_ = AsBool(v);
+    else if (name == "Enabled") enabled_ = AsBool(v);
+    else if (name == "RadioItem") radio_ = AsBool(v);
     else if (name == "OnClick") OnClick = form.BindHandler(v.text);
     else return false;
     return true;

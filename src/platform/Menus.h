@@ -18,6 +18,10 @@ public:
     void SetChecked(bool checked) { checked_ = checked; }
     bool Visible() const { return visible_; }
     void SetVisible(bool visible) { visible_ = visible; }
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    // One of a group of choices: its mark is a dot.
+    bool RadioItem() const { return radio_; }
     const std::string& Caption() const { return caption_; }
     const std::vector<TMenuItem*>& Items() const { return items_; }
 
@@ -27,6 +31,8 @@ private:
     std::string caption_;
     bool checked_ = false;
     bool visible_ = true;
+    bool enabled_ = true;
+    bool radio_ = false;
     std::vector<TMenuItem*> items_;
 };
 

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "core/error.h"
+#include "core/text.h"
 
 namespace lf {
 

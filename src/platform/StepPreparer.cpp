@@ -11,9 +11,35 @@
 #include "core/error.h"
 #include "core/slideshow.h"
 #include "core/wallpaper_size.h"
+#include "platform/DateTaken.h"
+#include "platform/image/compose.h"
 #include "platform/Shell.h"
 
 namespace lf {
+
+void ComposeWallpaper(const StepTarget& t, const FilePath& file, const std::atomic<bool>* cancel,
+                      const CaptionGlyphs* glyphs) {
+    if (t.areas.empty() || (t.perMonitor && t.paths.empty())) Raise("壁紙を作成できません");
+    std::vector<std::string> paths = t.perMonitor ? t.paths : std::vector<std::string>{t.path};
+    std::vector<LoadedImage> photos(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        photos[i].LoadFromFile(paths[i]);
+        photos[i].SetCancel(cancel);
+    }
+    std::vector<DesktopPhoto> placed;
+    const MonitorFill fill = FillFor(t.fit, t.placement);
+    // Each photo's date once, for every monitor it is on.
+    std::vector<std::string> dates(photos.size());
+    if (t.caption && glyphs)
+        for (std::size_t i = 0; i < photos.size(); ++i)
+            dates[i] = DateTakenText(photos[i], i < t.stamps.size() ? t.stamps[i] : t.stamp);
+    for (std::size_t i = 0; i < t.areas.size(); ++i) {
+        const std::size_t p = t.perMonitor ? std::min(i, photos.size() - 1) : 0;
+        placed.push_back({&photos[p], t.areas[i].rect, fill, dates[p], t.areas[i].work});
+    }
+    ComposeDesktop(placed, BitmapFor(t.areas, t.tileStart), t.desktopColour, file, cancel,
+                   t.caption ? glyphs : nullptr);
+}
 
 PreparedStep PrepareStep(const StepJob& job, const std::atomic<bool>& cancel) {
     PreparedStep out;
@@ -34,6 +60,17 @@ PreparedStep PrepareStep(const StepJob& job, const std::atomic<bool>& cancel) {
     if (t.mode == StepMode::Wallpaper && !CanWriteFile(*job.side)) {
         out.sideRefused = true;
         return out;
+    }
+    if (Composed(t)) {
+        try {
+            ComposeWallpaper(t, *job.side, &cancel, job.glyphs.get());
+            out.sideWritten = true;
+        } catch (const DecodeCancelled&) {
+            throw;
+        } catch (...) {
+            out.error = std::current_exception();
+        }
+        return out;  // nothing of the photos stays in memory
     }
     auto photo = std::make_shared<LoadedImage>();
     try {

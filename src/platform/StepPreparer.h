@@ -15,6 +15,7 @@
 #include "core/step_target.h"
 #include "platform/file_io.h"
 #include "platform/image/bitmap.h"
+#include "platform/image/caption_stamp.h"
 #include "platform/image/picture.h"
 #include "platform/win32.h"
 
@@ -34,6 +35,8 @@ struct StepJob {
     std::optional<FilePath> side;
     // SetWallpaper: the file set as the desktop's wallpaper.
     std::optional<FilePath> wallpaper;
+    // The date caption's glyphs, made by the GUI thread, where it is on.
+    std::shared_ptr<const CaptionGlyphs> glyphs;
 };
 
 struct PreparedStep {
@@ -58,6 +61,14 @@ struct PreparedStep {
 // What the worker does with one job, on whichever thread calls it; cancel
 // stops it (DecodeCancelled). Errors are kept in the result, never thrown.
 PreparedStep PrepareStep(const StepJob& job, const std::atomic<bool>& cancel);
+
+// The program's own placement: one bitmap over the virtual screen, each
+// monitor's photo decoded at that monitor's size, one at a time; raises
+// the file's, the decode's or the write's error (DecodeCancelled on cancel).
+// With target.caption and glyphs, each monitor shows the date its photo was
+// taken in its work area's lower right corner.
+void ComposeWallpaper(const StepTarget& target, const FilePath& file, const std::atomic<bool>* cancel,
+                      const CaptionGlyphs* glyphs = nullptr);
 
 class StepPreparer {
 public:

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/error.h"
 #include "platform/win32.h"
 
 namespace lf {
@@ -26,6 +27,8 @@ std::string StringValue(HKEY key, const char* name) {
 
 struct Monitor {
     RECT device;  // in device pixels
+    bool primary;
+    RECT work;    // the work area, in device pixels
 };
 
 struct MonitorList {
@@ -48,7 +51,21 @@ void AddMonitorTo(std::vector<Monitor>& list, HMONITOR monitor) {
         const LONG y = (mode.dmFields & DM_POSITION) ? mode.dmPosition.y : r.top;
         r = {x, y, x + static_cast<LONG>(mode.dmPelsWidth), y + static_cast<LONG>(mode.dmPelsHeight)};
     }
-    list.push_back({r});
+    // The work area as the monitor's rectangle gives it, in the same scale.
+    const RECT& m = info.rcMonitor;
+    const LONG mw = m.right - m.left, mh = m.bottom - m.top, dw = r.right - r.left, dh = r.bottom - r.top;
+    RECT work = r;
+    // Wine moves only the primary's work area as SystemParametersInfo
+    // knows it; Windows answers the same for both.
+    RECT known = info.rcWork, primary{};
+    if ((info.dwFlags & MONITORINFOF_PRIMARY) && SystemParametersInfoW(SPI_GETWORKAREA, 0, &primary, 0))
+        IntersectRect(&known, &known, &primary);
+    info.rcWork = known;
+    if (mw > 0 && mh > 0)
+        work = {r.left + MulDiv(info.rcWork.left - m.left, dw, mw), r.top + MulDiv(info.rcWork.top - m.top, dh, mh),
+                r.left + MulDiv(info.rcWork.right - m.left, dw, mw),
+                r.top + MulDiv(info.rcWork.bottom - m.top, dh, mh)};
+    list.push_back({r, (info.dwFlags & MONITORINFOF_PRIMARY) != 0, work});
 }
 
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
@@ -96,6 +113,120 @@ PixelSize VirtualScreenPixels() {
     RECT box = monitors.front().device;
     for (const Monitor& m : monitors) UnionRect(&box, &box, &m.device);
     return {static_cast<int>(box.right - box.left), static_cast<int>(box.bottom - box.top)};
+}
+
+std::vector<MonitorArea> MonitorAreas() {
+    std::vector<MonitorArea> areas;
+    for (const Monitor& m : Monitors())
+        areas.push_back({{static_cast<int>(m.device.left), static_cast<int>(m.device.top),
+                          static_cast<int>(m.device.right), static_cast<int>(m.device.bottom)},
+                         m.primary,
+                         {static_cast<int>(m.work.left), static_cast<int>(m.work.top),
+                          static_cast<int>(m.work.right), static_cast<int>(m.work.bottom)}});
+    return areas;
+}
+
+TileStart WallpaperTileStart() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    if (!ntdll) return TileStart::VirtualTopLeft;
+    // Wine draws the bitmap from the virtual screen's top-left, whatever
+    // version it reports.
+    if (GetProcAddress(ntdll, "wine_get_version")) return TileStart::VirtualTopLeft;
+    // The version as it is; GetVersionEx answers what the manifest allows.
+    struct VersionInfo {
+        ULONG size, major, minor, build, platform;
+        WCHAR text[128];
+    };
+    using RtlGetVersionFn = LONG(WINAPI*)(VersionInfo*);
+    auto get = reinterpret_cast<RtlGetVersionFn>(
+        reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+    VersionInfo v{};
+    v.size = sizeof v;
+    if (!get || get(&v) != 0) return TileStart::VirtualTopLeft;
+    const bool eightOrLater = v.major > 6 || (v.major == 6 && v.minor >= 2);
+    return eightOrLater ? TileStart::VirtualTopLeft : TileStart::PrimaryTopLeft;
+}
+
+WallpaperStyleValues OwnPlacementStyle(TileStart start) {
+    if (start == TileStart::PrimaryTopLeft) return {"0", "1"};
+    return {"22", "0"};
+}
+
+DesktopWallpaper ReadDesktopWallpaper() {
+    DesktopWallpaper d;
+    HKEY raw = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_QUERY_VALUE, &raw) !=
+        ERROR_SUCCESS)
+        return d;
+    UniqueKey key(raw);
+    d.values = {StringValue(key.get(), "WallpaperStyle"), StringValue(key.get(), "TileWallpaper")};
+    // The file as the system itself names it, however long.
+    wchar_t path[MAX_PATH + 1] = {};
+    if (SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, path, 0)) d.file = Narrow(path);
+    return d;
+}
+
+void WriteWallpaperStyle(const WallpaperStyleValues& values) {
+    HKEY raw = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE,
+                        nullptr, &raw, nullptr) != ERROR_SUCCESS)
+        Raise("壁紙の表示方法を変更できません");
+    UniqueKey key(raw);
+    auto put = [&](const char* name, const std::string& value) {
+        return RegSetValueExA(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                              static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+    };
+    const bool style = put("WallpaperStyle", values.style);
+    const bool tile = put("TileWallpaper", values.tile);
+    if (!style || !tile) Raise("壁紙の表示方法を変更できません");
+}
+
+std::uint32_t DesktopColour() {
+    COLORREF c = GetSysColor(COLOR_DESKTOP);
+    return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+void DesktopNotifications::Start(HWND window) {
+    Stop();
+    window_ = window;
+    if (HMODULE user = GetModuleHandleA("user32.dll")) {
+        using RegisterFn = void*(WINAPI*)(HANDLE, DWORD);
+        auto reg = reinterpret_cast<RegisterFn>(
+            reinterpret_cast<void*>(GetProcAddress(user, "RegisterSuspendResumeNotification")));
+        if (reg) power_ = reg(window, 0 /* DEVICE_NOTIFY_WINDOW_HANDLE */);
+    }
+    if (HMODULE wts = LoadLibraryA("wtsapi32.dll")) {
+        using RegisterFn = BOOL(WINAPI*)(HWND, DWORD);
+        auto reg = reinterpret_cast<RegisterFn>(
+            reinterpret_cast<void*>(GetProcAddress(wts, "WTSRegisterSessionNotification")));
+        session_ = reg && reg(window, 0 /* NOTIFY_FOR_THIS_SESSION */);
+    }
+}
+
+void DesktopNotifications::Stop() {
+    if (power_) {
+        if (HMODULE user = GetModuleHandleA("user32.dll")) {
+            using UnregisterFn = BOOL(WINAPI*)(void*);
+            auto unreg = reinterpret_cast<UnregisterFn>(
+                reinterpret_cast<void*>(GetProcAddress(user, "UnregisterSuspendResumeNotification")));
+            if (unreg) unreg(power_);
+        }
+        power_ = nullptr;
+    }
+    if (session_) {
+        if (HMODULE wts = GetModuleHandleA("wtsapi32.dll")) {
+            using UnregisterFn = BOOL(WINAPI*)(HWND);
+            auto unreg = reinterpret_cast<UnregisterFn>(
+                reinterpret_cast<void*>(GetProcAddress(wts, "WTSUnRegisterSessionNotification")));
+            if (unreg) unreg(window_);
+        }
+        session_ = false;
+    }
+    window_ = nullptr;
+}
+
+bool IsResume(WPARAM event) {
+    return event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND;
 }
 
 FileStamp StampOf(const FilePath& path) {

@@ -2,7 +2,9 @@
 
 #include <wincodec.h>
 
+#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "platform/Com.h"
 #include "platform/image/frame_decoder.h"
@@ -50,6 +52,36 @@ int OrientationOf(IWICBitmapFrameDecode* frame) {
     return 1;
 }
 
+// When the photo was taken, as WIC's metadata gives it. Windows answers the
+// property (a UTC time made from the Exif text, shown in local time as
+// Explorer shows it); Wine's readers know only the Exif tags' paths, whose
+// text is the camera's local time: DateTimeOriginal, then IFD0's DateTime.
+std::optional<PhotoDate> DateTakenOf(IWICBitmapFrameDecode* frame) {
+    ComPtr<IWICMetadataQueryReader> query;
+    if (FAILED(frame->GetMetadataQueryReader(query.Put())) || !query) return std::nullopt;
+    std::optional<PhotoDate> taken;
+    PROPVARIANT value;
+    PropVariantInit(&value);
+    if (SUCCEEDED(query->GetMetadataByName(L"System.Photo.DateTaken", &value)) &&
+        value.vt == VT_FILETIME) {
+        SYSTEMTIME utc{}, local{};
+        if (FileTimeToSystemTime(&value.filetime, &utc) &&
+            SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
+            taken = MakePhotoDate(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute);
+    }
+    PropVariantClear(&value);
+    const wchar_t* paths[] = {L"/app1/ifd/exif/{ushort=36867}", L"/ifd/exif/{ushort=36867}",
+                              L"/app1/ifd/{ushort=306}", L"/ifd/{ushort=306}"};
+    for (const wchar_t* path : paths) {
+        if (taken) break;
+        PropVariantInit(&value);
+        if (SUCCEEDED(query->GetMetadataByName(path, &value)) && value.vt == VT_LPSTR && value.pszVal)
+            taken = ParseExifDate(value.pszVal, std::strlen(value.pszVal));
+        PropVariantClear(&value);
+    }
+    return taken;
+}
+
 // The frame a photo shows: the first page or picture, but of an icon's
 // sizes the largest (the first is often the smallest), chosen from the
 // directory's sizes: each frame asked of the decoder is decoded whole.
@@ -95,6 +127,7 @@ public:
         info_.height = int(height);
         info_.grey = IsGrey(format);
         info_.orientation = OrientationOf(frame_.get());
+        info_.taken = DateTakenOf(frame_.get());
         return S_OK;
     }
 

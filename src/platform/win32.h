@@ -19,6 +19,11 @@ struct GdiTraits {
     static Handle Invalid() { return nullptr; }
     static void Close(Handle h) { DeleteObject(h); }
 };
+struct DcTraits {
+    using Handle = HDC;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { DeleteDC(h); }
+};
 struct IconTraits {
     using Handle = HICON;
     static Handle Invalid() { return nullptr; }
@@ -65,6 +70,7 @@ T* BoundObject(HWND hwnd, UINT msg, LPARAM lp) {
 }
 
 using UniqueGdiObject = UniqueHandle<GdiTraits>;
+using UniqueDc = UniqueHandle<DcTraits>;
 using UniqueIcon = UniqueHandle<IconTraits>;
 using UniqueMenu = UniqueHandle<MenuTraits>;
 using UniqueKey = UniqueHandle<KeyTraits>;

@@ -238,7 +238,7 @@ struct Args {
 bool TakesValue(const std::wstring& name) {
   for (const wchar_t* n : {L"--pid", L"--exe", L"--timeout", L"--title", L"--caption", L"--class",
                            L"--at", L"--text", L"--index", L"--seconds", L"--until", L"--list",
-                           L"--tray", L"--desktop", L"--from"})
+                           L"--tray", L"--desktop", L"--shot", L"--from"})
     if (name == n) return true;
   return false;
 }
@@ -1071,6 +1071,18 @@ void CmdWorkArea(const Args&) {
   Print(Num(r.left) + L"," + Num(r.top) + L"," + Num(r.right) + L"," + Num(r.bottom));
 }
 
+// The work area set inside the program, which is told of it (probe ProbeSetWorkArea).
+void CmdSetWorkArea(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  int l = 0, t = 0, r = 0, b = 0;
+  if (swscanf(a.At(2, "L,T,R,B").c_str(), L"%d,%d,%d,%d", &l, &t, &r, &b) != 4)
+    throw UsageError("set-work-area WIN L,T,R,B");
+  // Prints the work area the program sees then.
+  Print(Wide(lfdrv::RunProbe(Pid(), "ProbeSetWorkArea", h, (DWORD)(g_timeout_s * 1000), 0,
+                             std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r) + " " +
+                                 std::to_string(b))));
+}
+
 void CmdDrop(const Args& a) {
   HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
   if (a.positional.size() < 3) throw UsageError("drop WIN PATH...");
@@ -1160,6 +1172,28 @@ void CmdSmallIcon(const Args& a) {
   std::wstring found = Wide(lfdrv::RunProbe(Pid(), "ProbeSmallIcon", h, (DWORD)(g_timeout_s * 1000)));
   if (found.empty() || found == L"0 0") throw Failure("the window has no small icon");
   PrintPicture(found);
+}
+
+// One pixel of a window watched from inside the program while Right keys step it (probe
+// ProbeWatchSteps): "values V V ...", then with --shot RRGGBB the client captured half-way towards that
+// value (--shot @MS: MS ms after the pixel first changed), as PrintPicture prints it.
+void CmdWatchSteps(const Args& a) {
+  HWND h = WaitWindow(MakeQuery(a.At(1, "window"), a));
+  int x = 0, y = 0;
+  if (swscanf(a.At(2, "X,Y").c_str(), L"%d,%d", &x, &y) != 2) throw UsageError("watch-steps WIN X,Y MS KEYS");
+  int ms = _wtoi(a.At(3, "ms").c_str()), keys = _wtoi(a.At(4, "keys").c_str());
+  std::wstring shot = a.Has(L"--shot") ? a.Get(L"--shot") : L"-";
+  std::string input = std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(ms) + " " +
+                      std::to_string(keys) + " " + Utf8(shot);
+  std::wstring out = Wide(lfdrv::RunProbe(Pid(), "ProbeWatchSteps", h, (DWORD)(g_timeout_s * 1000 + ms),
+                                          0, input));
+  size_t end = out.find(L'\n');
+  Print(out.substr(0, end));
+  if (shot == L"-") return;
+  std::wstring picture = end == std::wstring::npos ? L"" : out.substr(end + 1);
+  while (!picture.empty() && picture.back() == L'\n') picture.pop_back();
+  if (picture.empty() || picture == L"0 0") throw Failure("no capture for --shot " + Utf8(shot));
+  PrintPicture(picture);
 }
 
 void CmdDpiChanged(const Args& a) {
@@ -1442,6 +1476,7 @@ const Entry kCommands[] = {
     {L"tray-image", CmdTrayImage},
     {L"small-icon", CmdSmallIcon},
     {L"dpi-changed", CmdDpiChanged},
+    {L"watch-steps", CmdWatchSteps},
     {L"mouse-click", CmdMouseClick},
     {L"record", CmdRecord},
     {L"hold", CmdHold},
@@ -1455,6 +1490,7 @@ const Entry kCommands[] = {
     {L"cpu", CmdCpu},
     {L"layout", CmdLayout},
     {L"work-area", CmdWorkArea},
+    {L"set-work-area", CmdSetWorkArea},
     {L"dpi-change", CmdDpiChange},
     {L"drop", CmdDrop},
     {L"launch", CmdLaunch},

@@ -71,6 +71,7 @@ lf_cleanup() {
     # The server lingers briefly after -k; wait so the folder can be reused or removed.
     wineserver -w </dev/null >/dev/null 2>&1
   fi
+  [[ -n ${LF_XEPHYR_PID:-} ]] && kill "$LF_XEPHYR_PID" 2>/dev/null && wait "$LF_XEPHYR_PID" 2>/dev/null
   [[ -n $LF_XVFB_PID ]] && kill "$LF_XVFB_PID" 2>/dev/null && wait "$LF_XVFB_PID" 2>/dev/null
   # A prefix copy is about 600 MB: keep it only where a failure may need a look.
   [[ -n $LF_PASSED && -n ${WINEPREFIX:-} && $WINEPREFIX == "$LF_DIR/prefix" ]] &&
@@ -96,6 +97,19 @@ lf_start_xvfb() {
     3>"$fifo_file" </dev/null >"$LF_DIR/xvfb.log" 2>&1 &
   LF_XVFB_PID=$!
   lf_poll "Xvfb to pick a display" grep -q '[0-9]' "$fifo_file"
+  export DISPLAY=:$(tr -dc 0-9 <"$fifo_file")
+}
+
+# Two monitors: an Xephyr with Xinerama inside the test's Xvfb, its screens given as Xephyr's -screen
+# arguments (default 1280x1024 at 0,0 and 1024x768 right of it); Wine then lists one monitor a
+# screen. Call it after lf_setup and before lf_start.
+lf_two_monitors() {
+  local fifo_file=$LF_DIR/xephyr-display
+  : >"$fifo_file"
+  Xephyr +xinerama -screen "${1:-1280x1024+0+0}" -screen "${2:-1024x768+1280+0}" -displayfd 3 -ac \
+    -noreset -nolisten tcp 3>"$fifo_file" </dev/null >"$LF_DIR/xephyr.log" 2>&1 &
+  LF_XEPHYR_PID=$!
+  lf_poll "Xephyr to pick a display" grep -q '[0-9]' "$fifo_file"
   export DISPLAY=:$(tr -dc 0-9 <"$fifo_file")
 }
 
@@ -142,7 +156,7 @@ lf_section() {
   case $name in
     window) keys=(H W T L) values=(200 300 50 50) ;;
     optionWin) keys=(H W T L) values=(220 400 200 200) ;;
-    option) keys=(Last int alp pos mode Bord Top mini rnd) values=(0 10000 255 tate A True '' '' '') ;;
+    option) keys=(Last int alp pos mode Bord Top mini rnd fade cap wcap) values=(0 10000 255 tate A True '' '' '' '' '' '') ;;
     *) lf_fail "no settings section [$name]" ;;
   esac
   for arg in "$@"; do
@@ -203,12 +217,16 @@ lf_open_options() {
 }
 
 # The tray menu as `driver menu` prints it in window mode, with the marks (x or a space) of
-# "ボーダーを表示", "最前面表示" and "クリックで最小化", then optionally of "一時停止", "ランダムに表示"
-# and "Windows の起動時に開始".
+# "ボーダーを表示", "最前面表示" and "クリックで最小化", then optionally of "一時停止", "ランダムに表示",
+# "Windows の起動時に開始", "フェードで切り替え" and "撮影日時を表示". No wallpaper is kept: "元の壁紙に戻す"
+# is greyed.
 lf_tray_menu() {
-  printf '%s\n' "[ ] 次を表示" "[ ] 前を表示" "[${4:- }] 一時停止" "[ ] 画像登録" "[ ] フォルダを登録" \
-    "[ ] 画像登録の削除" - "[ ] モード選択" "  [x] ウィンドウ" "  [ ] 壁紙チェンジャー" "[ ] ウィンドウ設定" \
-    "  [$1] ボーダーを表示" "  [$2] 最前面表示" "  [$3] クリックで最小化" "[ ] リスト表示" \
+  printf '%s
+' "[ ] 次を表示" "[ ] 前を表示" "[${4:- }] 一時停止" "[ ] 画像登録" "[ ] フォルダを登録" \
+    "[ ] 画像登録の削除" - "[ ] モード選択" "  [x] ウィンドウ" "  [ ] 壁紙チェンジャー" "  -" \
+    "  [ ] 元の壁紙に戻す (disabled)" "[ ] ウィンドウ設定" \
+    "  [$1] ボーダーを表示" "  [$2] 最前面表示" "  [$3] クリックで最小化" "  -" "  [${7:- }] フェードで切り替え" \
+    "  [${8:- }] 撮影日時を表示" "[ ] リスト表示" \
     "[${5:- }] ランダムに表示" - "[ ] オプション画面表示" "[${6:- }] Windows の起動時に開始" "[ ] バージョン" \
     "[ ] 終了"
 }

@@ -40,6 +40,8 @@ IFS=, read -r l t r b <<<"$(sed -n 's/^rect=//p' <<<"$info")"
 lf_do tray rdown
 lf_expect_contains "$(lf_do menu)" "  [x] ウィンドウ
   [ ] 壁紙チェンジャー
+  -
+  [ ] 元の壁紙に戻す (disabled)
 [ ] ウィンドウ設定
   [x] ボーダーを表示
   [ ] 最前面表示

@@ -1,7 +1,8 @@
 #!/bin/bash
 # A stored state that differs from every default comes back after a start (position, client size,
 # opacity, top-most, wallpaper mode, the photo after "Last", the options window's bounds), and "終了"
-# writes the very same file back: every value read is also the value written. With the frame on,
+# writes the very same file back: every value read is also the value written, the desktop's own
+# wallpaper kept as it was. With the frame on,
 # the client size survives starts just the same.
 source "$(dirname "$0")/lib.sh"
 lf_setup
@@ -10,7 +11,9 @@ lf_csv 'C:\app\a.jpg' 'C:\app\b.jpg' 'C:\app\c.jpg'
 # The frame off keeps the client size as stored; the long interval keeps "Last" where the first
 # step put it.
 stored=$(lf_section window H=150 W=240 T=120 L=80; lf_section optionWin H=260 W=420 T=300 L=310
-  lf_option Last=2 int=600000 alp=150 pos=yoko mode=B Bord= Top=True mini=True)
+  lf_option Last=2 int=600000 alp=150 pos=yoko mode=B Bord= Top=True mini=True
+  # The desktop's own wallpaper kept by an earlier start: never replaced by what this start finds.
+  printf '%s\n' '[desktop]' kept=True 'Wallpaper=C:\old\sea.bmp' WallpaperStyle=10 TileWallpaper=0)
 lf_ini <<<"$stored"
 lf_start
 

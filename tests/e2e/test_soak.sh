@@ -8,7 +8,8 @@
 # GDI and USER objects, as the probe counts them and as Windows counts them, are within a small bound
 # of their number after the warm-up and its private bytes within LF_SOAK_MEMORY_MB, it uses next to
 # no CPU while it waits for a 10-minute tick, in wallpaper mode it holds at most 15 MB of private
-# bytes between steps, and "終了" leaves the list file byte for byte as it was.
+# bytes between steps, and "終了" leaves the list file byte for byte as it was. Fading and the date
+# caption are on.
 #
 # LF_SOAK_STEPS     slideshow steps per mode (default 24, three passes; scripts/soak runs 2000)
 # LF_SOAK_MODES     the modes to soak, "A" window, "B" wallpaper (default "A B")
@@ -137,11 +138,14 @@ stopped_actions() {
 soak_mode() {
   mode=$1
   local steps=0 boxes=0 errors=0 at=-1 base= end= next entry box caption text want
+  # Fading and the caption on: their pictures, timer and font come and go at every step.
   lf_ini <<EOF
 [option]
 Last=0
 int=$INTERVAL
 mode=$mode
+fade=True
+cap=True
 EOF
   lf_start
   # The settings phase re-creates the native window; the icon belongs to the last one.

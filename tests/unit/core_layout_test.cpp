@@ -85,8 +85,12 @@ TEST(CoreLayout, ShippedLayoutsParse) {
                 for (const auto& sub : item.children) items.push_back("  " + sub.name);
             }
     EXPECT_EQ(items, (std::vector<std::string>{"N10", "Prev1", "Pause1", "N7", "AddFolder1", "Delete1", "N2",
-                                               "N8", "  modeA", "  modeB", "winoption", "  N4", "  N3",
-                                               "  N14", "ListView", "Random1", "N5", "N15", "StartWithWindows",
+                                               "N8", "  modeA", "  modeB", "  N16", "  RestoreWall1",
+                                               "winoption", "  N4", "  N3", "  N14", "  N18", "  Fade1",
+                                               "  DateCaption1", "walloption", "  WallSystem1", "  WallFill1",
+                                               "  WallWhole1", "  N17", "  WallPerMonitor1", "  N19",
+                                               "  WallCaption1", "ListView", "Random1",
+                                               "N5", "N15", "StartWithWindows",
                                                "N11", "Exit1"}));
 }
 

@@ -68,4 +68,50 @@ TEST(CoreScreen, KeepOnScreen) {
     }
 }
 
+// A window whose monitor went goes onto the work area nearest to it, not
+// onto the primary one; where it lies as the display change finds it.
+TEST(CoreScreen, NearestArea) {
+    const lf::ScreenRect primary{0, 0, 1280, 984};
+    const lf::ScreenRect right{1280, 0, 2560, 1024};
+    const lf::ScreenRect belowRight{2560, 1024, 3840, 2048};
+    const lf::ScreenRect leftAbove{-1920, -1080, 0, 0};
+    const lf::ScreenRect fallback{5, 5, 6, 6};
+    struct Row {
+        const char* what;
+        lf::ScreenRect window;
+        std::vector<lf::ScreenRect> areas;
+        lf::ScreenRect nearest;  // and where KeepOnScreen then puts the window
+        lf::ScreenRect placed;
+    };
+    const Row rows[] = {
+        {"on one of them", {1600, 100, 1900, 300}, {primary, right}, right, {1600, 100, 1900, 300}},
+        {"right of the primary, its monitor gone", {1600, 100, 1900, 300}, {primary, belowRight}, primary,
+         {980, 100, 1280, 300}},
+        {"nearer the one below to the right", {2700, 900, 3000, 1000}, {primary, belowRight}, belowRight,
+         {2700, 1024, 3000, 1124}},
+        {"far below the primary, nearer one beside it", {100, 3000, 400, 3100},
+         {primary, {1000, 2900, 2000, 3200}}, {1000, 2900, 2000, 3200}, {1000, 3000, 1300, 3100}},
+        {"left of and above the primary", {-900, -700, -600, -500}, {primary, leftAbove}, leftAbove,
+         {-900, -700, -600, -500}},
+        {"above, at equal distance: the first", {1230, -400, 1330, -300}, {primary, right}, primary,
+         {1180, 0, 1280, 100}},
+        {"empty window, beyond all", {9000, 0, 9000, 0}, {primary, right}, right, {2559, 0, 2559, 0}},
+        {"no work areas", {10, 10, 20, 20}, {}, fallback, {10, 10, 20, 20}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        lf::ScreenRect got = lf::NearestArea(r.window, r.areas, fallback);
+        EXPECT_EQ(got.left, r.nearest.left);
+        EXPECT_EQ(got.top, r.nearest.top);
+        EXPECT_EQ(got.right, r.nearest.right);
+        EXPECT_EQ(got.bottom, r.nearest.bottom);
+        if (r.areas.empty()) continue;
+        lf::ScreenRect placed = lf::KeepOnScreen(r.window, r.areas, got);
+        EXPECT_EQ(placed.left, r.placed.left);
+        EXPECT_EQ(placed.top, r.placed.top);
+        EXPECT_EQ(placed.right, r.placed.right);
+        EXPECT_EQ(placed.bottom, r.placed.bottom);
+    }
+}
+
 }  // namespace

@@ -27,6 +27,9 @@ void ExpectSettings(const lf::Settings& got, const lf::Settings& expected) {
     EXPECT_EQ(got.topMostMark, expected.topMostMark);
     EXPECT_EQ(got.hideOnClick, expected.hideOnClick);
     EXPECT_EQ(got.random, expected.random);
+    EXPECT_EQ(got.fade, expected.fade);
+    EXPECT_EQ(got.caption, expected.caption);
+    EXPECT_EQ(got.wallpaperCaption, expected.wallpaperCaption);
 }
 
 void ExpectPlacement(const lf::OptionWindowPlacement& got, const lf::OptionWindowPlacement& expected) {
@@ -126,6 +129,8 @@ TEST(CoreSettings, ReadWithoutFileGivesFirstStartState) {
         {"option", "Last", ""}, {"option", "alp", ""}, {"option", "int", ""},
         {"option", "pos", "tate"}, {"option", "mode", "A"}, {"option", "Bord", "True"},
         {"option", "Top", "False"}, {"option", "mini", ""}, {"option", "rnd", ""},
+        {"option", "wfit", ""}, {"option", "wmon", ""},
+        {"option", "fade", ""}, {"option", "cap", ""}, {"option", "wcap", ""},
     };
     EXPECT_EQ(store.reads, expectedReads);
     // Framed and not on top: the start's clicks turn the marks over.
@@ -214,6 +219,7 @@ protected:
 };
 
 TEST_F(CoreSettingsWrite, WritesEveryKeyInOrder) {
+    main.caption = true;
     lf::WriteSettings(store, main);
     const std::vector<std::vector<std::string>> expected = {
         {"window", "H", "480"}, {"window", "W", "640"}, {"window", "T", "10"},
@@ -223,8 +229,49 @@ TEST_F(CoreSettingsWrite, WritesEveryKeyInOrder) {
         {"option", "Last", "4"}, {"option", "int", "20000"}, {"option", "alp", "150"},
         {"option", "pos", "yoko"}, {"option", "mode", "B"}, {"option", "Bord", "True"},
         {"option", "Top", ""}, {"option", "mini", "True"}, {"option", "rnd", ""},
+        {"option", "fade", ""}, {"option", "cap", "True"}, {"option", "wcap", ""},
     };
     EXPECT_EQ(store.writes, expected);
+}
+
+// The wallpaper's keys come after "rnd" once used, and stay once there;
+// a program that never used them writes the file as before.
+TEST_F(CoreSettingsWrite, WallpaperKeysOnceUsed) {
+    const struct {
+        const char* name;
+        std::string fit;
+        bool perMonitor;
+        std::map<FakeStore::Key, std::string> before;
+        std::vector<std::vector<std::string>> tail;  // the writes between "rnd" and "fade"
+    } cases[] = {
+        {"never used", "", false, {}, {}},
+        {"whole", "whole", false, {}, {{"option", "wfit", "whole"}}},
+        {"per monitor", "", true, {}, {{"option", "wmon", "True"}}},
+        {"back to the defaults", "", false, {{{"option", "wfit"}, "fill"}, {{"option", "wmon"}, "True"}},
+         {{"option", "wfit", ""}, {"option", "wmon", ""}}},
+        {"both", "fill", true, {}, {{"option", "wfit", "fill"}, {"option", "wmon", "True"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeStore s;
+        s.values = c.before;
+        lf::Settings m = main;
+        m.wallpaperFit = c.fit;
+        m.perMonitor = c.perMonitor;
+        lf::WriteSettings(s, m);
+        std::size_t rnd = 0, fade = 0;
+        while (rnd < s.writes.size() && s.writes[rnd][1] != "rnd") ++rnd;
+        while (fade < s.writes.size() && s.writes[fade][1] != "fade") ++fade;
+        ASSERT_LT(rnd, fade);
+        ASSERT_LT(fade, s.writes.size());
+        EXPECT_EQ(std::vector<std::vector<std::string>>(s.writes.begin() + rnd + 1, s.writes.begin() + fade),
+                  c.tail);
+        FakeStore back;
+        back.values = s.values;
+        lf::Settings read = lf::ReadMainSettings(back);
+        EXPECT_EQ(read.wallpaperFit, c.fit);
+        EXPECT_EQ(read.perMonitor, c.perMonitor);
+    }
 }
 
 TEST_F(CoreSettingsWrite, NegativesAndOppositeSwitches) {
@@ -242,7 +289,8 @@ TEST_F(CoreSettingsWrite, NegativesAndOppositeSwitches) {
 TEST_F(CoreSettingsWrite, WithoutOptionsWindowSkipsItsKeys) {
     main.optionWindow.reset();
     lf::WriteSettings(store, main);
-    ASSERT_EQ(store.writes.size(), 13u);
+    // Nor "wfit" and "wmon", never used.
+    ASSERT_EQ(store.writes.size(), lf::kSettingCount - 6);
     for (const auto& w : store.writes) EXPECT_NE(w[0], "optionWin") << w[1];
     EXPECT_EQ(store.writes[4][1], "Last");
 }
@@ -255,6 +303,8 @@ TEST_F(CoreSettingsWrite, FailedWriteStopsAtThatKey) {
 }
 
 TEST_F(CoreSettingsWrite, WrittenFileReadsBackTheSameState) {
+    main.fade = true;
+    main.wallpaperCaption = true;
     lf::WriteSettings(store, main);
     lf::Settings expected = main;
     expected.currentIndex = main.currentIndex - 1;  // the next start shows entry 4 again

@@ -164,3 +164,50 @@ TEST(CoreSlideOrder, EntrySetText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Steps of one entry per monitor: each group in list order goes on after
+// the one before; random groups never repeat an entry inside a pass, nor
+// inside a group where passes meet; back gives the groups before in
+// reverse, forward again the same groups, and peek what the step takes.
+TEST(CoreSlideOrder, GroupsOfOneEntryPerMonitor) {
+    {
+        SlideOrder order(3);
+        EXPECT_EQ(order.NextGroup(-1, 5, 2), (std::vector<int>{0, 1}));
+        EXPECT_EQ(order.NextGroup(1, 5, 2), (std::vector<int>{2, 3}));
+        EXPECT_EQ(order.NextGroup(3, 5, 2), (std::vector<int>{4, 0}));
+        EXPECT_EQ(order.PreviousGroup(0, 5, 2), (std::vector<int>{2, 3}));
+        EXPECT_EQ(order.NextGroup(3, 5, 2), (std::vector<int>{4, 0}));
+    }
+    for (int size : {2, 3}) {
+        for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " seed " << seed);
+            SlideOrder order(seed);
+            order.SetRandom(true);
+            const int count = 7;
+            int current = -1;
+            std::vector<std::vector<int>> groups;
+            for (int step = 0; step < 12; ++step) {
+                std::vector<int> peek = order.PeekNextGroup(current, count, size);
+                std::vector<int> g = order.NextGroup(current, count, size);
+                EXPECT_EQ(peek, g);
+                EXPECT_EQ(std::set<int>(g.begin(), g.end()).size(), g.size()) << "a repeat inside a group";
+                current = g.back();
+                groups.push_back(g);
+            }
+            for (int step = 10; step >= 0; --step) {
+                std::vector<int> g = order.PreviousGroup(current, count, size);
+                EXPECT_EQ(g, groups[static_cast<std::size_t>(step)]);
+                current = g.back();
+            }
+            for (int step = 1; step < 12; ++step) {
+                std::vector<int> g = order.NextGroup(current, count, size);
+                EXPECT_EQ(g, groups[static_cast<std::size_t>(step)]);
+                current = g.back();
+            }
+        }
+    }
+}
+
+}  // namespace

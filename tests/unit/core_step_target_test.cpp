@@ -29,6 +29,10 @@ struct World {
     lf::PixelSize screen{1920, 1080};
     std::string file = "C:\\windows\\LFWallpaper.bmp";
     std::vector<lf::FileStamp> stamps;
+    lf::WallpaperFit fit = lf::WallpaperFit::System;
+    bool perMonitor = false;
+    bool caption = false;
+    std::vector<lf::MonitorArea> areas{{{0, 0, 1920, 1080}, true}};
 
     World() {
         for (int i = 0; i < 6; ++i) {
@@ -54,6 +58,18 @@ struct World {
         t.monitors = monitors;
         t.virtualScreen = screen;
         t.file = file;
+        t.fit = fit;
+        t.perMonitor = perMonitor;
+        t.caption = caption;
+        if (lf::Composed(t)) {
+            t.areas = areas;
+            t.indices = perMonitor ? order.PeekNextGroup(current, Count(), int(areas.size()))
+                                   : std::vector<int>{t.index};
+            for (int i : t.indices) {
+                t.paths.push_back(list[static_cast<std::size_t>(i)]);
+                t.stamps.push_back(stamps[static_cast<std::size_t>(i)]);
+            }
+        }
         return t;
     }
 };
@@ -134,6 +150,11 @@ TEST(CoreStepTarget, WhatThrowsAPreparedStepAway) {
          [](World& w) { w.placement = WallpaperPlacement::Tile; }, true},
         {"a monitor changed in window mode", StepMode::Window,
          [](World& w) { w.monitors[0] = {800, 600}; }, true},
+        {"the program's placement chosen", StepMode::Wallpaper,
+         [](World& w) { w.fit = lf::WallpaperFit::Whole; }, false},
+        {"a photo per monitor chosen", StepMode::Wallpaper, [](World& w) { w.perMonitor = true; }, false},
+        {"the wallpaper's caption chosen", StepMode::Wallpaper, [](World& w) { w.caption = true; }, false},
+        {"the wallpaper's caption in window mode", StepMode::Window, [](World& w) { w.caption = true; }, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -146,9 +167,45 @@ TEST(CoreStepTarget, WhatThrowsAPreparedStepAway) {
     }
 }
 
+// The program's own placement: what it composes from counts too.
+TEST(CoreStepTarget, WhatThrowsAComposedStepAway) {
+    struct Row {
+        const char* what;
+        std::function<void(World&)> change;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"nothing", [](World&) {}, true},
+        {"fill for whole", [](World& w) { w.fit = lf::WallpaperFit::Fill; }, false},
+        {"one photo for all", [](World& w) { w.perMonitor = false; }, false},
+        {"the second monitor moved, same size", [](World& w) { w.areas[1].rect = {-1280, 0, 0, 1024}; }, false},
+        {"the primary moved to the other monitor",
+         [](World& w) { std::swap(w.areas[0].primary, w.areas[1].primary); }, false},
+        {"the second monitor's photo rewritten", [](World& w) { w.stamps[3].written += 1; }, false},
+        {"a photo no monitor shows rewritten", [](World& w) { w.stamps[5].written += 1; }, true},
+        {"the caption turned on", [](World& w) { w.caption = true; }, false},
+        {"the taskbar moved on the second monitor", [](World& w) { w.areas[1].work = {1920, 40, 3200, 1024}; },
+         false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        World w;
+        w.mode = StepMode::Wallpaper;
+        w.fit = lf::WallpaperFit::Whole;
+        w.perMonitor = true;
+        w.areas = {{{0, 0, 1920, 1080}, true}, {{1920, 0, 3200, 1024}, false}};
+        w.monitors = {{1920, 1080}, {1280, 1024}};
+        const StepTarget made = w.Ahead();
+        ASSERT_EQ(made.indices, (std::vector<int>{2, 3}));
+        r.change(w);
+        EXPECT_EQ(lf::StillRight(made, w.Ahead()), r.kept);
+    }
+}
+
 // Preparing asks the order without taking the step: the sequence shown with
 // a look ahead before every step is the one shown without, passes and list
-// changes included; a look answers what Next would, whatever the count.
+// changes included; a look answers what the steps would, whatever the count
+// and the group.
 TEST(CoreStepTarget, LookingAheadChangesNothingOfTheOrder) {
     for (bool random : {false, true}) {
         SCOPED_TRACE(random ? "random" : "list order");
@@ -168,13 +225,15 @@ TEST(CoreStepTarget, LookingAheadChangesNothingOfTheOrder) {
                 count = 8;
             }
             const bool back = step % 9 == 8;
-            // Also for a list one longer than the order was told of, where a
-            // new pass begins: what a copy's Next answers.
-            const int longer = peeked.PeekNext(b, count + 1);
-            EXPECT_EQ(longer, SlideOrder(peeked).Next(b, count + 1)) << "one more entry, step " << step;
+            // Also for a list one shorter or longer than the order was told
+            // of, and for groups: what a copy's steps answer, at each look.
+            for (int look = 0; look < 2; ++look)
+                for (int c : {count - 1, count + 1})
+                    for (int size : {1, 2})
+                        EXPECT_EQ(peeked.PeekNextGroup(b, c, size), SlideOrder(peeked).NextGroup(b, c, size))
+                            << "step " << step << ", " << c << " entries, groups of " << size;
             const int ahead = peeked.PeekNext(b, count);
             EXPECT_EQ(peeked.PeekNext(b, count), ahead) << "a second look at step " << step;
-            EXPECT_EQ(peeked.PeekNext(b, count + 1), longer) << "a second look, one more entry, step " << step;
             a = back ? plain.Previous(a, count) : plain.Next(a, count);
             const int got = back ? peeked.Previous(b, count) : peeked.Next(b, count);
             if (!back) {

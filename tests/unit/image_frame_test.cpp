@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "image_test_support.h"
@@ -78,9 +79,9 @@ protected:
     void TearDown() override { lf::SetFrameOpener(nullptr); }
 
     static void Offer(int width, int height, std::vector<std::uint32_t> pixels, int orientation = 1,
-                      bool grey = false) {
+                      bool grey = false, std::optional<lf::PhotoDate> taken = std::nullopt) {
         auto p = std::make_unique<FakePicture>();
-        p->info = {width, height, grey, orientation};
+        p->info = {width, height, grey, orientation, taken};
         p->pixels = std::move(pixels);
         g_fake.next = std::move(p);
     }
@@ -199,6 +200,16 @@ void Source(int orientation, int w, int h, int x, int y, int* sx, int* sy) {
         case 7: *sx = w - 1 - y, *sy = h - 1 - x; break;
         case 8: *sx = w - 1 - y, *sy = x; break;
         default: *sx = x, *sy = y; break;
+    }
+}
+
+// The date the system decoder's metadata gives is the photo's.
+TEST_F(ImageFrame, TheMetadataDateIsThePhotos) {
+    const lf::PhotoDate taken{2021, 7, 4, 9, 30};
+    for (const std::optional<lf::PhotoDate>& date : {std::optional<lf::PhotoDate>(taken),
+                                                     std::optional<lf::PhotoDate>()}) {
+        Offer(2, 2, std::vector<std::uint32_t>(4, 0xFF000000), 1, false, date);
+        EXPECT_EQ(Load().DateTaken(), date);
     }
 }
 

@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "core/photo_date.h"
 
 #include "platform/image/bitmap.h"
 
@@ -20,6 +23,7 @@ struct FrameInfo {
     int height = 0;
     bool grey = false;    // the pixels have neither colour nor transparency
     int orientation = 1;  // as the metadata says; anything outside 1..8 is taken as 1
+    std::optional<PhotoDate> taken;  // when the metadata says it was taken, in local time
 };
 
 // That frame of one file, opened.

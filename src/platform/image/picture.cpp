@@ -454,6 +454,7 @@ void LoadedImage::LoadFromFile(const std::string& path) {
     int width = 0, height = 0;
     bool grey = false;
     int orientation = kOrientationUpright;
+    std::optional<PhotoDate> taken;
     if (ForSystemDecoder(*head)) {
         // The system's decoder reads the whole file, here for the header only.
         head.reset();
@@ -465,6 +466,7 @@ void LoadedImage::LoadFromFile(const std::string& path) {
         grey = info.grey;
         if (info.orientation >= 1 && info.orientation <= 8) orientation = info.orientation;
         if (OrientationSwapsSides(orientation)) std::swap(width, height);
+        taken = info.taken;
     } else if ((*head)[0] == 'B' && (*head)[1] == 'M') {
         const BitmapInfo bmp = ReadBitmapHeader(*head);
         width = bmp.width;
@@ -485,6 +487,7 @@ void LoadedImage::LoadFromFile(const std::string& path) {
         head->resize(std::min(head->size(), kHeadBytes));
         if (int o = JpegOrientation(head->data(), head->size())) orientation = o;
         if (OrientationSwapsSides(orientation)) std::swap(width, height);
+        taken = JpegDateTaken(head->data(), head->size());
     }
     path_ = path;
     bytes_.reset();
@@ -493,6 +496,7 @@ void LoadedImage::LoadFromFile(const std::string& path) {
     height_ = height;
     grayscale_ = grey;
     orientation_ = orientation;
+    taken_ = taken;
     name_ = path;
 }
 
@@ -502,6 +506,7 @@ void LoadedImage::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>
     int width = 0, height = 0;
     bool grey = false;
     int orientation = kOrientationUpright;
+    std::optional<PhotoDate> taken;
     if (bytes && !bytes->empty()) {
         if (bytes->size() >= 2 && (*bytes)[0] == 'B' && (*bytes)[1] == 'M') {
             const BitmapInfo bmp = ReadBitmapHeader(*bytes);
@@ -520,6 +525,7 @@ void LoadedImage::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>
             grey = info.grey;
             if (info.orientation >= 1 && info.orientation <= 8) orientation = info.orientation;
             if (OrientationSwapsSides(orientation)) std::swap(width, height);
+            taken = info.taken;
         } else {
             JpegHeader header;
             int code = ReadJpegHeader(bytes->data(), bytes->size(), &header);
@@ -531,6 +537,7 @@ void LoadedImage::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>
             // A damaged or missing tag shows the photo as stored.
             if (int o = JpegOrientation(bytes->data(), bytes->size())) orientation = o;
             if (OrientationSwapsSides(orientation)) std::swap(width, height);
+            taken = JpegDateTaken(bytes->data(), bytes->size());
         }
     }
     path_.clear();
@@ -540,6 +547,7 @@ void LoadedImage::LoadFromBytes(std::shared_ptr<const std::vector<unsigned char>
     height_ = height;
     grayscale_ = grey;
     orientation_ = orientation;
+    taken_ = taken;
     name_ = name;
 }
 

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/photo_date.h"
 #include "platform/file_io.h"
 #include "platform/image/bitmap.h"
 
@@ -47,6 +49,10 @@ public:
     // or what the system decoder's metadata says; 1 for bitmaps and for
     // photos without a sound value.
     int Orientation() const { return orientation_; }
+    // When it was taken as the photo itself says: a JPEG's Exif dates, or
+    // the system decoder's metadata; nothing for bitmaps and for photos
+    // without a sound date.
+    const std::optional<PhotoDate>& DateTaken() const { return taken_; }
     // Decodes to 8 bits with a grey palette.
     bool Grayscale() const { return grayscale_; }
     Format GetFormat() const { return format_; }
@@ -104,6 +110,7 @@ private:
     int height_ = 0;
     bool grayscale_ = false;
     int orientation_ = 1;
+    std::optional<PhotoDate> taken_;
     std::string name_;  // the file the messages name
     const std::atomic<bool>* cancel_ = nullptr;
 };
