@@ -3,7 +3,8 @@
 // forgets what was measured; a WM_TIMER dispatched to one of the program's windows (tooltips
 // aside) is a tick, and the first paint that ends after it (window) or wallpaper set that returns
 // after it (wallpaper) is its step on the screen. `driver step-times` prints steps=N and
-// longest_us=M, the longest tick-to-screen time of the N steps since the start.
+// longest_us=M, the longest tick-to-screen time of the N steps since the start. With the fade on,
+// its frames' timers would count as ticks: measure with it off.
 #include <windows.h>
 
 #include <commctrl.h>
