@@ -27,11 +27,7 @@ int SlideOrder::Next(int current, int count) {
     return next;
 }
 
-int SlideOrder::PeekNext(int current, int count) const {
-    // A copy takes the step: its random engine draws what ours would.
-    SlideOrder copy(*this);
-    return copy.Next(current, count);
-}
+int SlideOrder::PeekNext(int current, int count) const { return PeekNextGroup(current, count, 1).front(); }
 
 std::vector<int> SlideOrder::NextGroup(int current, int count, int size) {
     std::vector<int> group;
@@ -50,8 +46,29 @@ std::vector<int> SlideOrder::NextGroup(int current, int count, int size) {
 }
 
 std::vector<int> SlideOrder::PeekNextGroup(int current, int count, int size) const {
-    SlideOrder copy(*this);
-    return copy.NextGroup(current, count, size);
+    // Next's road without its changes: asked at every step of lists of a
+    // million entries, a look must not copy the pass.
+    size = std::max(size, 1);
+    std::vector<int> group;
+    std::size_t k = at_, taken = 0;
+    int last = current;
+    while (static_cast<int>(group.size()) < size) {
+        while (k < history_.size() && history_[k] >= count) ++k;
+        if (k < history_.size()) last = history_[k++];
+        else if (!random_) last = AdvanceIndex(last, count);
+        else if (count == passCount_ && taken < pass_.size()) last = pass_[pass_.size() - 1 - taken++];
+        else break;
+        group.push_back(last);
+    }
+    if (static_cast<int>(group.size()) == size) return group;
+    // A new pass: what its shuffle draws, so a copy takes the step; once for
+    // what the order is now, as that costs the whole list.
+    if (!newPassPeek_ || newPassPeek_->revision != revision_ || newPassPeek_->current != current ||
+        newPassPeek_->count != count || static_cast<int>(newPassPeek_->group.size()) != size) {
+        SlideOrder copy(*this);
+        newPassPeek_ = NewPassPeek{revision_, current, count, copy.NextGroup(current, count, size)};
+    }
+    return newPassPeek_->group;
 }
 
 std::vector<int> SlideOrder::PreviousGroup(int current, int count, int size) {

@@ -3,6 +3,7 @@
 // history of the entries shown that a step back walks.
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -86,6 +87,14 @@ private:
     std::uint64_t revision_ = 0;
     std::vector<int> avoid_;  // a group's entries so far, kept off a new pass's front
     std::size_t drawsLeft_ = 0;  // of that group, this one included
+    // A look's answer where a new pass begins, for the revision it was asked
+    // at.
+    struct NewPassPeek {
+        std::uint64_t revision;
+        int current, count;
+        std::vector<int> group;
+    };
+    mutable std::optional<NewPassPeek> newPassPeek_;
 };
 
 // Unshown entries as text for the settings file, and back; bad text gives an

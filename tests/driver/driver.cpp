@@ -30,7 +30,9 @@
 //                              and waits until it is gone
 //   tray rdown|rup|rclick|ldown|lup|lclick|dblclk [--class C] [--at X,Y]
 //                              posts the tray callback WM_TRAYNOTIFY (0x464) to the window of
-//                              class C (TForm1), as the shell does; --at first moves the cursor
+//                              class C (TForm1), as the shell does; --at first moves the cursor;
+//                              --menu-ms then waits for the popup menu and prints menu_ms=N, the
+//                              time from the post to the menu shown (benchmarks)
 //   tray-icon [--class C]      "present" or "absent": the shell knows an icon (hwnd, uID 0)
 //   taskbar-restart [--class C]        the shell forgets the icon of C (TForm1), then broadcasts
 //                                       "TaskbarCreated", as a restarting taskbar does
@@ -44,6 +46,16 @@
 //                              first wallpaper-refusal, M, and how many of them were refused);
 //                              time: longest_us=N, the longest a set that went through held its
 //                              calling thread since the last time (benchmarks)
+//   slow-reads hold NAME [LOG] [--from N]|release|release-at-wait|state
+//                              hold: the program's ReadFile calls of a file whose name ends with
+//                              NAME, from the Nth (2) of each handle on, wait on any thread but
+//                              TForm1's until release (or 60 s), or release-at-wait: TForm1's next
+//                              wait with a time limit; each prints waiting=N (reads waiting now)
+//                              and held=M (held so far). LOG (a file) gets "read" for each read of
+//                              the file and "wait" for that wait
+//   step-times [start]         start: from now on the probe times each tick (a WM_TIMER) to its
+//                              step on the screen (the paint or wallpaper set that ends next);
+//                              each prints steps=N and longest_us=M since the start (benchmarks)
 //   wait-tray present|absent [WIN]
 //                              waits for that; WIN defaults to TForm1, a handle also works after
 //                              the window is gone
@@ -226,7 +238,7 @@ struct Args {
 bool TakesValue(const std::wstring& name) {
   for (const wchar_t* n : {L"--pid", L"--exe", L"--timeout", L"--title", L"--caption", L"--class",
                            L"--at", L"--text", L"--index", L"--seconds", L"--until", L"--list",
-                           L"--tray", L"--desktop", L"--shot"})
+                           L"--tray", L"--desktop", L"--shot", L"--from"})
     if (name == n) return true;
   return false;
 }
@@ -760,7 +772,22 @@ void CmdTray(const Args& a) {
     if (swscanf(a.Get(L"--at").c_str(), L"%d,%d", &x, &y) != 2) throw UsageError("--at X,Y");
     SetCursorPos(x, y);
   }
+  LARGE_INTEGER f, t0, t1;
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&t0);
   for (UINT m : msgs) PostMessageW(owner, kTrayNotify, 0, m);
+  if (!a.Has(L"--menu-ms")) return;
+  // Polled tighter than WaitMenu does: this is a measurement.
+  DWORD limit = GetTickCount() + (DWORD)(g_timeout_s * 1000);
+  for (;;) {
+    HWND menu = FindMenuWindow();
+    DWORD_PTR hmenu = 0;
+    if (menu && SendMessageTimeoutW(menu, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, 1000, &hmenu) && hmenu) break;
+    if ((LONG)(GetTickCount() - limit) >= 0) throw Failure("timeout waiting for the popup menu");
+    Sleep(1);
+  }
+  QueryPerformanceCounter(&t1);
+  Print(L"menu_ms=" + Num((long long)((t1.QuadPart - t0.QuadPart) * 1000 / f.QuadPart)));
 }
 
 void CmdTrayIcon(const Args& a) { Print(IconPresent(TrayOwner(a)) ? L"present" : L"absent"); }
@@ -776,6 +803,37 @@ void CmdWallpaperRefusal(const Args& a) {
   DWORD arg = what == L"on" ? 1 : what == L"off" ? 0 : what == L"count" ? 2 : what == L"time" ? 3 : 4;
   if (arg == 4) throw UsageError("wallpaper-refusal on|off|count|time");
   std::string report = lfdrv::RunProbe(Pid(), "ProbeWallpaperRefusal", nullptr, (DWORD)(g_timeout_s * 1000), arg);
+  while (!report.empty() && report.back() == '\n') report.pop_back();
+  if (report.rfind("error=", 0) == 0) throw Failure(report.substr(6));
+  Print(Wide(report));
+}
+
+void CmdSlowReads(const Args& a) {
+  const std::wstring& what = a.At(1, "hold, release or state");
+  DWORD arg = what == L"hold" ? 1 : what == L"release" ? 0 : what == L"state" ? 2 : what == L"release-at-wait" ? 3 : 4;
+  if (arg == 4) throw UsageError("slow-reads hold NAME [LOG]|release|release-at-wait|state");
+  HWND form = nullptr;
+  std::string name;
+  if (arg == 1) {
+    std::wstring wide = a.At(2, "the file's name");
+    if (a.positional.size() > 3) wide += L'\0' + a.positional[3];
+    name.assign((const char*)wide.data(), wide.size() * sizeof(wchar_t));
+    int from = _wtoi(a.Get(L"--from", L"2").c_str());
+    if (from < 1 || from > 1000) throw UsageError("--from N, 1 to 1000");
+    arg |= (DWORD)from << 8;
+    WindowQuery q;
+    q.cls = L"TForm1";
+    form = WaitWindow(q);
+  }
+  std::string report = lfdrv::RunProbe(Pid(), "ProbeSlowReads", form, (DWORD)(g_timeout_s * 1000), arg, name);
+  while (!report.empty() && report.back() == '\n') report.pop_back();
+  if (report.rfind("error=", 0) == 0) throw Failure(report.substr(6));
+  Print(Wide(report));
+}
+
+void CmdStepTimes(const Args& a) {
+  DWORD arg = a.positional.size() > 1 && a.positional[1] == L"start" ? 1 : 0;
+  std::string report = lfdrv::RunProbe(Pid(), "ProbeStepTimes", nullptr, (DWORD)(g_timeout_s * 1000), arg);
   while (!report.empty() && report.back() == '\n') report.pop_back();
   if (report.rfind("error=", 0) == 0) throw Failure(report.substr(6));
   Print(Wide(report));
@@ -1402,6 +1460,8 @@ const Entry kCommands[] = {
     {L"tray-icon", CmdTrayIcon},
     {L"tray-refusals", CmdTrayRefusals},
     {L"wallpaper-refusal", CmdWallpaperRefusal},
+    {L"slow-reads", CmdSlowReads},
+    {L"step-times", CmdStepTimes},
     {L"wait-tray", CmdWaitTray},
     {L"taskbar-restart", CmdTaskbarRestart},
     {L"menu", CmdMenu},

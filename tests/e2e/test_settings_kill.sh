@@ -3,7 +3,7 @@
 # folder: the next start finds the old settings file or the whole new one, never an empty or a
 # partly written one, and a section of another program's in it stays as it was. LF_KILL_DELAYS (seconds,
 # separated by spaces) replaces the sweep's delays; LF_KILL_COUNT=1 counts the bad files instead of
-# failing at the first (for the README's figures).
+# failing at the first (for the figures in docs/performance.md).
 source "$(dirname "$0")/lib.sh"
 lf_setup
 convert -size 64x48 xc:navy "$LF_APP/a.jpg" || lf_fail "cannot make the photo"

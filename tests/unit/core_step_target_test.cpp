@@ -204,7 +204,8 @@ TEST(CoreStepTarget, WhatThrowsAComposedStepAway) {
 
 // Preparing asks the order without taking the step: the sequence shown with
 // a look ahead before every step is the one shown without, passes and list
-// changes included.
+// changes included; a look answers what the steps would, whatever the count
+// and the group.
 TEST(CoreStepTarget, LookingAheadChangesNothingOfTheOrder) {
     for (bool random : {false, true}) {
         SCOPED_TRACE(random ? "random" : "list order");
@@ -224,6 +225,13 @@ TEST(CoreStepTarget, LookingAheadChangesNothingOfTheOrder) {
                 count = 8;
             }
             const bool back = step % 9 == 8;
+            // Also for a list one shorter or longer than the order was told
+            // of, and for groups: what a copy's steps answer, at each look.
+            for (int look = 0; look < 2; ++look)
+                for (int c : {count - 1, count + 1})
+                    for (int size : {1, 2})
+                        EXPECT_EQ(peeked.PeekNextGroup(b, c, size), SlideOrder(peeked).NextGroup(b, c, size))
+                            << "step " << step << ", " << c << " entries, groups of " << size;
             const int ahead = peeked.PeekNext(b, count);
             EXPECT_EQ(peeked.PeekNext(b, count), ahead) << "a second look at step " << step;
             a = back ? plain.Previous(a, count) : plain.Next(a, count);

@@ -1,7 +1,11 @@
 #include "platform/image/bitmap.h"
+#include "platform/image/jpeg_codec.h"
 #include "platform/image/picture.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "image_test_support.h"
@@ -219,6 +223,69 @@ TEST_F(ImagePhoto, ACancelStopsEveryDecodeAndWrite) {
         EXPECT_EQ(dib.width, 20);
         photo.SaveAsBitmap(bmp, 20, 20);
         EXPECT_TRUE(std::filesystem::exists(bmp));
+    }
+}
+
+// Set while a decode runs, the flag stops it at the next row of blocks read
+// or band of rows out: a progressive photo while its scans are read (the flag
+// set by the reader at its third piece), a baseline one while its rows come
+// out (set when the first band is done).
+TEST_F(ImagePhoto, ACancelMidwayStopsAtTheNextRows) {
+    struct Run {
+        Bytes bytes;
+        std::size_t at = 0;
+        int reads = 0, bands = 0;
+        int cancelAtRead = 0, cancelAtBand = 0;
+        std::atomic<bool> cancel{false};
+        Bytes rows;
+        std::ptrdiff_t stride = 0;
+    };
+    const struct {
+        const char* name;
+        int cancelAtRead, cancelAtBand;
+    } cases[] = {{"progressive", 3, 0}, {"tall", 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run run;
+        run.bytes = ReadBytes(At(std::string(c.name) + ".jpg"));
+        run.cancelAtRead = c.cancelAtRead;
+        run.cancelAtBand = c.cancelAtBand;
+        lf::JpegInput input;
+        input.context = &run;
+        input.cancel = &run.cancel;
+        input.read = [](void* context, unsigned char* into, std::size_t n) {
+            Run& r = *static_cast<Run*>(context);
+            n = std::min({n, std::size_t(256), r.bytes.size() - r.at});  // many small pieces
+            std::memcpy(into, r.bytes.data() + r.at, n);
+            r.at += n;
+            if (++r.reads == r.cancelAtRead) r.cancel = true;
+            return n;
+        };
+        lf::JpegSink sink{&run, 16,
+                          [](void* context, const lf::JpegFrame* f) {
+                              Run& r = *static_cast<Run*>(context);
+                              r.stride = std::ptrdiff_t(f->width) * f->channels;
+                              r.rows.resize(std::size_t(r.stride) * std::size_t(f->height));
+                              return 0;
+                          },
+                          [](void* context, int y0, int, unsigned char** first, std::ptrdiff_t* step) {
+                              Run& r = *static_cast<Run*>(context);
+                              *first = r.rows.data() + y0 * r.stride;
+                              *step = r.stride;
+                              return 0;
+                          },
+                          [](void* context, int, int) {
+                              Run& r = *static_cast<Run*>(context);
+                              if (++r.bands == r.cancelAtBand) r.cancel = true;
+                              return 0;
+                          }};
+        EXPECT_EQ(lf::DecodeJpeg(input, &sink), lf::kJpegCancelled);
+        if (c.cancelAtRead) {
+            EXPECT_LE(run.reads, c.cancelAtRead + 1);
+            EXPECT_EQ(run.bands, 0);
+        } else {
+            EXPECT_EQ(run.bands, c.cancelAtBand);
+        }
     }
 }
 
