@@ -106,7 +106,9 @@
 //                              (imports that look like object makers the probe cannot count),
 //                              counted_since=start
 //                              when the program was started by `launch`, else first_count: the
-//                              first call patches and sees only objects made after it
+//                              first call patches and sees only objects made after it;
+//                              counted_heap_busy_bytes=N and counted_heap_committed_bytes=N, the
+//                              bytes the process's heaps hand out and hold (a leak grows the first)
 //   cpu                        cpu_ms=N (the program's user and kernel time so far),
 //                              private_bytes=N, peak_private_bytes=N
 //   layout WIN                 "client=W,H", then for each descendant window "CLASS l,t,r,b font=H TEXT"

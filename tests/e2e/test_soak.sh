@@ -17,11 +17,14 @@
 #                   window is not opened, as its slider would raise the interval to 500
 # LF_SOAK_EVERY     the stopped slideshow is toggled, viewed and opened at every Nth error box
 #                   (default 1)
+# LF_SOAK_TRACE     logs the resources about every N steps after the warm-up, to see whether a
+#                   growth levels off (default 0, none)
 source "$(dirname "$0")/lib.sh"
 STEPS=${LF_SOAK_STEPS:-24}
 MODES=${LF_SOAK_MODES:-A B}
 INTERVAL=${LF_SOAK_INTERVAL:-500}
 EVERY=${LF_SOAK_EVERY:-1}
+TRACE=${LF_SOAK_TRACE:-0}
 # Windows' own counts include what Wine or Windows cache for us, which settles within a few passes.
 HANDLES=${LF_SOAK_HANDLES:-10}
 # The probe counts only the program's own objects, read while the slideshow is stopped.
@@ -137,7 +140,7 @@ stopped_actions() {
 
 soak_mode() {
   mode=$1
-  local steps=0 boxes=0 errors=0 at=-1 base= end= next entry box caption text want
+  local steps=0 boxes=0 errors=0 at=-1 base= end= next entry box caption text want traced=0
   # Fading and the caption on: their pictures, timer and font come and go at every step.
   lf_ini <<EOF
 [option]
@@ -185,6 +188,9 @@ $want" "error box at step $steps (mode $mode, $entry)"
       log_resources "after $steps steps" "$base"
     elif [[ -n $base ]] && ((steps >= STEPS - 2 * PASS)); then
       end=$(resources) || exit 1
+    elif [[ -n $base ]] && ((TRACE > 0 && steps - traced >= TRACE)); then
+      traced=$steps
+      log_resources "after $steps steps" "$(resources)"
     fi
     ((errors % EVERY == 0)) && stopped_actions && continue
     lf_do tray rdown

@@ -522,6 +522,27 @@ void AddMenuTree(HMENU menu, std::set<HMENU>& out) {
   for (int i = 0; i < n; ++i) AddMenuTree(GetSubMenu(menu, i), out);
 }
 
+// The bytes the process's heaps hand out and what they hold from the system: a leak grows the first,
+// a heap that only fragments grows the second.
+void AddHeapBytes(std::string& report) {
+  HANDLE heaps[64];
+  DWORD n = GetProcessHeaps(64, heaps);
+  unsigned long long busy = 0, committed = 0;
+  for (DWORD i = 0; i < n && i < 64; ++i) {
+    if (!HeapLock(heaps[i])) continue;
+    PROCESS_HEAP_ENTRY e = {};
+    while (HeapWalk(heaps[i], &e)) {
+      if (e.wFlags & PROCESS_HEAP_REGION)
+        committed += e.Region.dwCommittedSize;
+      else if (e.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+        busy += e.cbData;
+    }
+    HeapUnlock(heaps[i]);
+  }
+  report += "heap_busy_bytes=" + std::to_string(busy) + "\nheap_committed_bytes=" +
+            std::to_string(committed) + "\n";
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) DWORD WINAPI ProbeCount(void* param) {
@@ -572,6 +593,7 @@ extern "C" __declspec(dllexport) DWORD WINAPI ProbeCount(void* param) {
     Lock lock;
     report += "unknown_frees=" + std::to_string(g_unknown_frees) + "\n";
   }
+  AddHeapBytes(report);
   return WriteReport(req, report);
 }
 
